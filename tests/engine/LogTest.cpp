@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "engine/Log.h"
+#include "tests/support/LogCapture.h"
+
+using echogrid::engine::Log;
+using echogrid::engine::LogLevel;
+
+TEST(Log, CaptureSeesEachLevelAndRestoresOnExit) {
+    echogrid::testing::LogCapture outer;
+    {
+        echogrid::testing::LogCapture inner;
+        Log::Info("hello");
+        Log::Warning("careful");
+        Log::Error("broken grid 12");
+        EXPECT_EQ(inner.Lines().size(), 3u);
+        EXPECT_TRUE(inner.Contains(LogLevel::Error, "grid 12"));
+        EXPECT_FALSE(inner.Contains(LogLevel::Info, "grid 12"));
+    }
+    Log::Info("after");
+    ASSERT_EQ(outer.Lines().size(), 1u);
+    EXPECT_EQ(outer.Lines()[0].text, "after");
+}
+
+TEST(Log, MinimumLevelDropsLowerLines) {
+    echogrid::testing::LogCapture capture;
+    Log::SetMinimumLevel(LogLevel::Warning);
+    Log::Info("dropped");
+    Log::Warning("kept");
+    Log::SetMinimumLevel(LogLevel::Info);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].level, LogLevel::Warning);
+}
