@@ -1,0 +1,47 @@
+#pragma once
+// The device's speech services, one instance of each for the whole run. Backends
+// may work on other threads, but every notification below is delivered on the main
+// thread, between frames (from Poll()).
+#include <functional>
+#include <string>
+
+#include "engine/Event.h"
+
+namespace echogrid::platform {
+
+class ISpeechSynthesis {
+public:
+    virtual ~ISpeechSynthesis() = default;
+
+    // languageCode is "fr-FR" or "en-EN"; pitch and rate 1.0 are the voice's normal.
+    virtual void SetVoice(const std::string& languageCode, float pitch, float rate) = 0;
+    // Starts one sentence; the caller waits for utteranceDone before the next one.
+    virtual void Speak(const std::string& text) = 0;
+    // Silences the current utterance at once; it reports nothing.
+    virtual void CancelSpeech() = 0;
+    // Delivers queued notifications; called once per frame on the main thread.
+    virtual void Poll() {}
+
+    // Single receiver, assigned by the speech output queue. Raised once for each
+    // utterance that ends by itself.
+    std::function<void()> utteranceDone;
+};
+
+class ISpeechRecognition {
+public:
+    virtual ~ISpeechRecognition() = default;
+
+    virtual void SetRecognitionLanguage(const std::string& languageCode) = 0;
+    virtual void StartListening(const std::string& prompt) = 0;
+    // The result of what was heard follows through resultReceived or errorReceived.
+    virtual void StopListening() = 0;
+    virtual void Poll() {}
+
+    bool showSystemPopup = true;
+
+    engine::Event<const std::string&> resultReceived;
+    engine::Event<const std::string&> errorReceived;
+    engine::Event<const std::string&> partialResultReceived;
+};
+
+}  // namespace echogrid::platform
