@@ -22,6 +22,10 @@ struct FileResult {
     }
 };
 
+// `path` made absolute inside `folder` when relative, then normalised ("a//b/../c" gives
+// "a/c", no trailing separator). Both backends key their files by this form.
+std::string ResolvePath(const std::string& folder, const std::string& path);
+
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;

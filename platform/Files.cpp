@@ -1,0 +1,15 @@
+#include "platform/Files.h"
+
+#include <filesystem>
+
+namespace echogrid::platform {
+
+std::string ResolvePath(const std::string& folder, const std::string& path) {
+    std::filesystem::path full(path);
+    if (full.is_relative()) full = std::filesystem::path(folder) / full;
+    std::string text = full.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+}  // namespace echogrid::platform
