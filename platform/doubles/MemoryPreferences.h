@@ -4,15 +4,12 @@
 #include <map>
 #include <string>
 
-#include "platform/Preferences.h"
+#include "platform/MapPreferences.h"
 
 namespace echogrid::testing {
 
-class MemoryPreferences : public platform::IPreferences {
+class MemoryPreferences : public platform::MapPreferences {
 public:
-    std::optional<std::string> Get(const std::string& key) const override;
-    bool Set(const std::string& key, const std::string& value) override;
-    bool Delete(const std::string& key) override;
     bool Save() override;
 
     // While on, every save fails (values still change for this run).
@@ -20,10 +17,8 @@ public:
     std::size_t SaveCount() const { return saveCount_; }
     // What the last successful save stored: what a restart would read back.
     const std::map<std::string, std::string>& Saved() const { return saved_; }
-    const std::map<std::string, std::string>& Values() const { return values_; }
 
 private:
-    std::map<std::string, std::string> values_;
     std::map<std::string, std::string> saved_;
     std::size_t saveCount_ = 0;
     bool failSaves_ = false;

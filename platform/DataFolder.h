@@ -1,0 +1,26 @@
+#pragma once
+// Where the persistent data folder is: "--data-dir DIR" on the command line, else
+// $XDG_DATA_HOME/echogrid, else ~/.local/share/echogrid.
+#include <string>
+
+namespace echogrid::platform {
+
+struct DataDirFlag {
+    bool present = false;
+    std::string folder;  // set when present and valid
+    std::string error;   // set when the flag is there but unusable
+};
+
+// Accepts "--data-dir DIR" and "--data-dir=DIR"; the last one wins.
+DataDirFlag ParseDataDirFlag(int argc, const char* const* argv);
+
+// Environment values passed in so the rule can be tested; null means unset. A relative
+// XDG_DATA_HOME is ignored, as the XDG rules ask. Empty when neither gives a folder.
+std::string DefaultDataFolder(const char* xdgDataHome, const char* home);
+std::string DefaultDataFolder();
+
+// The folder the front ends use: the flag, else the default, else "./echogrid-data".
+// A bad flag is logged as an error and ignored.
+std::string ChooseDataFolder(int argc, const char* const* argv);
+
+}  // namespace echogrid::platform

@@ -1,0 +1,171 @@
+#include "platform/DiskFileSystem.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace echogrid::platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+FileResult Fail(const std::string& what, const std::string& path, const std::string& reason, bool missing = false) {
+    std::string message = path + ": " + reason;
+    engine::Log::Error("Files: cannot " + what + " " + message);
+    return FileResult::Failure(std::move(message), missing);
+}
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Writes all of `data`, retrying short writes and interruptions.
+bool WriteAll(int fd, const std::string& data, int& error) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string TempPathFor(const fs::path& target) {
+    static std::atomic<unsigned> counter{0};
+    const std::string name = "." + target.filename().string() + ".tmp." + std::to_string(::getpid()) + "." +
+                             std::to_string(counter.fetch_add(1));
+    return (target.parent_path() / name).string();
+}
+
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::fsync(fd) != 0) {
+        engine::Log::Warning("Files: could not sync folder " + folder.string() + ": " + ErrnoText(errno));
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+DiskFileSystem::DiskFileSystem(const std::string& dataFolder) {
+    std::error_code ec;
+    fs::path folder = fs::absolute(fs::path(dataFolder), ec);
+    if (ec) folder = dataFolder;
+    dataFolder_ = ResolvePath("/", folder.string());
+    fs::create_directories(dataFolder_, ec);
+    ready_ = !ec && fs::is_directory(dataFolder_, ec);
+    if (!ready_) {
+        engine::Log::Error("Files: cannot create data folder " + dataFolder_ + ": " +
+                           (ec ? ec.message() : std::string("not a folder")));
+    }
+}
+
+FileResult DiskFileSystem::ReadFile(const std::string& path) {
+    const std::string full = Resolve(path);
+    std::error_code ec;
+    const auto status = fs::status(full, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+        return Fail("read", full, ec.message());
+    }
+    if (!fs::exists(status)) return FileResult::Failure(full + ": no such file", true);
+    if (fs::is_directory(status)) return Fail("read", full, "is a folder");
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return Fail("read", full, ErrnoText(errno));
+    std::ostringstream data;
+    data << in.rdbuf();
+    if (in.bad()) return Fail("read", full, "read error");
+    return FileResult::Success(std::move(data).str());
+}
+
+FileResult DiskFileSystem::WriteFileAtomic(const std::string& path, const std::string& contents) {
+    const fs::path target = Resolve(path);
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) return Fail("write", target.string(), "cannot create its folder: " + ec.message());
+
+    const std::string temp = TempPathFor(target);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail("write", target.string(), "cannot create temporary file: " + ErrnoText(errno));
+
+    int error = 0;
+    std::string step;
+    if (!WriteAll(fd, contents, error)) {
+        step = "write";
+    } else if (::fsync(fd) != 0) {
+        error = errno;
+        step = "sync";
+    }
+    if (::close(fd) != 0 && step.empty()) {
+        error = errno;
+        step = "close";
+    }
+    if (step.empty() && ::rename(temp.c_str(), target.c_str()) != 0) {
+        error = errno;
+        step = "rename";
+    }
+    if (!step.empty()) {
+        ::unlink(temp.c_str());
+        return Fail("write", target.string(), step + " failed: " + ErrnoText(error));
+    }
+    // The rename itself is only durable once the folder entry is on disk.
+    SyncFolder(target.parent_path());
+    return FileResult::Success();
+}
+
+bool DiskFileSystem::Exists(const std::string& path) const {
+    std::error_code ec;
+    return fs::exists(Resolve(path), ec);
+}
+
+FileResult DiskFileSystem::Rename(const std::string& from, const std::string& to) {
+    const std::string source = Resolve(from);
+    const std::string target = Resolve(to);
+    std::error_code ec;
+    if (!fs::exists(source, ec)) return Fail("rename", source, "no such file", true);
+    fs::rename(source, target, ec);
+    if (ec) return Fail("rename", source, "to " + target + ": " + ec.message());
+    return FileResult::Success();
+}
+
+FileResult DiskFileSystem::Remove(const std::string& path) {
+    const std::string full = Resolve(path);
+    std::error_code ec;
+    const bool removed = fs::remove(full, ec);
+    if (ec) return Fail("remove", full, ec.message());
+    if (!removed) return FileResult::Failure(full + ": no such file", true);
+    return FileResult::Success();
+}
+
+FileResult DiskFileSystem::CreateFolder(const std::string& path) {
+    const std::string full = Resolve(path);
+    std::error_code ec;
+    fs::create_directories(full, ec);
+    if (ec) return Fail("create folder", full, ec.message());
+    if (!fs::is_directory(full, ec)) return Fail("create folder", full, "a file is in the way");
+    return FileResult::Success();
+}
+
+std::vector<std::string> DiskFileSystem::List(const std::string& folder) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(Resolve(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace echogrid::platform

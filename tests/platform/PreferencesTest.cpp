@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "platform/DiskFileSystem.h"
+#include "platform/JsonPreferences.h"
+#include "platform/doubles/MemoryFileSystem.h"
+#include "tests/platform/TempFolder.h"
+#include "tests/support/LogCapture.h"
+
+namespace echogrid::platform {
+namespace {
+
+using engine::LogLevel;
+using testing::LogCapture;
+using testing::MemoryFileSystem;
+
+TEST(JsonPreferences, RoundTripsThroughTheDataFolder) {
+    testing::TempFolder tmp;
+    DiskFileSystem files(tmp.Path());
+    {
+        JsonPreferences prefs(files);
+        EXPECT_FALSE(prefs.Has("Lang"));
+        EXPECT_EQ(prefs.GetString("Lang", "None"), "None");
+        EXPECT_TRUE(prefs.Set("Lang", "French"));
+        EXPECT_TRUE(prefs.Set("Nom", "\xC3\x89lodie \"quoted\""));
+        EXPECT_TRUE(prefs.Set("Gone", "x"));
+        EXPECT_TRUE(prefs.Delete("Gone"));
+    }
+    EXPECT_TRUE(files.Exists("prefs.json"));
+    JsonPreferences reread(files);
+    EXPECT_EQ(reread.Get("Lang"), "French");
+    EXPECT_EQ(reread.Get("Nom"), "\xC3\x89lodie \"quoted\"");
+    EXPECT_FALSE(reread.Has("Gone"));
+}
+
+TEST(JsonPreferences, CorruptFileWarnsStartsEmptyAndIsKeptAside) {
+    for (const char* bad : {"{\"Lang\": \"Fren", "[\"Lang\", \"French\"]", "", "\xFF\xFE"}) {
+        SCOPED_TRACE(bad);
+        MemoryFileSystem files;
+        files.SetFile("prefs.json", bad);
+        LogCapture log;
+        JsonPreferences prefs(files);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "prefs.json is corrupt"));
+        EXPECT_FALSE(prefs.Has("Lang"));
+        EXPECT_EQ(files.FileContents("prefs.json.corrupt"), bad);
+
+        ASSERT_TRUE(prefs.Set("Lang", "English"));
+        EXPECT_EQ(JsonPreferences(files).Get("Lang"), "English");
+    }
+}
+
+TEST(JsonPreferences, SkipsNonTextValuesButKeepsTheRest) {
+    MemoryFileSystem files;
+    files.SetFile("prefs.json", R"({"Lang": "English", "Volume": 3, "Nested": {"a": "b"}})");
+    LogCapture log;
+    JsonPreferences prefs(files);
+    EXPECT_EQ(prefs.Get("Lang"), "English");
+    EXPECT_FALSE(prefs.Has("Volume"));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "ignoring non-text value"), 2);
+}
+
+TEST(JsonPreferences, FailedSaveIsReportedAndLeavesTheFileAlone) {
+    MemoryFileSystem files;
+    files.SetFile("prefs.json", R"({"Lang": "French"})");
+    JsonPreferences prefs(files);
+    files.FailWritesTo("prefs.json");
+    LogCapture log;
+    EXPECT_FALSE(prefs.Set("Lang", "English"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot save prefs.json"));
+    EXPECT_EQ(prefs.Get("Lang"), "English");  // still holds for this run
+    EXPECT_EQ(JsonPreferences(files).Get("Lang"), "French");
+}
+
+}  // namespace
+}  // namespace echogrid::platform
