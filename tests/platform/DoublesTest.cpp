@@ -181,8 +181,14 @@ TEST(FakeAudio, MutedChannelKeepsPlayingAndEffectsOverlap) {
     EXPECT_FALSE(audio.PlayOneShot(kEffectsChannel, platform::kNoAudioClip, 1.0f));
     audio.SetVolume(kEffectsChannel, 3.0f);
     EXPECT_FLOAT_EQ(audio.Volume(kEffectsChannel), 1.0f);
-    EXPECT_FALSE(audio.Plays().front().audible == false);  // music started before the mute
-    EXPECT_EQ(audio.PlaysOn(kEffectsChannel).size(), 2u);
+    audio.SetMuted(kEffectsChannel, true);
+    audio.PlayOneShot(kEffectsChannel, star, 1.0f);
+    const auto effects = audio.PlaysOn(kEffectsChannel);
+    ASSERT_EQ(effects.size(), 3u);
+    EXPECT_TRUE(effects[1].audible);
+    EXPECT_FLOAT_EQ(effects[1].volumeScale, 0.8f);
+    EXPECT_FALSE(effects[2].audible);
+    EXPECT_TRUE(audio.Plays().front().audible);  // music started before its mute
 }
 
 TEST(FakeAds, LoadsResolveOnPollAndInterstitialCloses) {
