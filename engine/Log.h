@@ -22,6 +22,7 @@ public:
     static void Write(LogLevel level, std::string_view message);
 
     // Replaces the sink and returns the previous one; an empty sink restores stderr.
+    // Safe from any thread: the sink is called under a lock, one line at a time.
     static Sink SetSink(Sink sink);
     // Lines below this level are dropped before reaching the sink (default: Info).
     static void SetMinimumLevel(LogLevel level);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "engine/Log.h"
 #include "tests/support/LogCapture.h"
 
@@ -30,4 +34,16 @@ TEST(Log, MinimumLevelDropsLowerLines) {
     Log::SetMinimumLevel(LogLevel::Info);
     ASSERT_EQ(capture.Lines().size(), 1u);
     EXPECT_EQ(capture.Lines()[0].level, LogLevel::Warning);
+}
+
+TEST(Log, LinesFromSeveralThreadsAllArriveWhole) {
+    echogrid::testing::LogCapture capture;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([w] {
+            for (int i = 0; i < 500; ++i) Log::Info("worker " + std::to_string(w) + " line " + std::to_string(i));
+        });
+    for (auto& t : workers) t.join();
+    EXPECT_EQ(capture.Lines().size(), 2000u);
+    EXPECT_EQ(capture.Count(LogLevel::Info, "worker 3 line 499"), 1);
 }

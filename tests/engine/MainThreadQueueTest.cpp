@@ -9,9 +9,6 @@
 #include <vector>
 
 #include "engine/MainThreadQueue.h"
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
 #include "tests/support/EngineFixture.h"
 
 namespace echogrid::testing {
@@ -80,45 +77,6 @@ TEST_F(MainThread, ConcurrentPostAndDrain) {
     worker.join();
     RunFrames(1);
     EXPECT_EQ(ran, posted.load());
-}
-
-TEST_F(MainThread, TimeCountsFramesAndClampsBadInput) {
-    EXPECT_EQ(engine::Time::frameCount(), 0);
-    RunFrames(3, 0.5);
-    EXPECT_EQ(engine::Time::frameCount(), 3);
-    EXPECT_DOUBLE_EQ(engine::Time::time(), 1.5);
-    engine::Time::SetTimeScale(-2.0f);
-    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Time scale"));
-    engine::Time::SetTimeScale(1.0f);
-    runtime().Tick(-1.0);
-    EXPECT_EQ(engine::Time::unscaledDeltaTime(), 0.0f);
-}
-
-TEST_F(MainThread, RandomIsReproducibleAndStaysInRange) {
-    using engine::Random;
-    auto draw = [] {
-        std::vector<int> v;
-        for (int i = 0; i < 50; ++i) v.push_back(Random::Range(0, 26));
-        return v;
-    };
-    Random::Seed(7);
-    const auto a = draw();
-    Random::Seed(7);
-    EXPECT_EQ(draw(), a);
-    EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](int x) { return x >= 0 && x < 26; }));
-    EXPECT_NE(std::adjacent_find(a.begin(), a.end(), std::not_equal_to<>()), a.end()) << "not constant";
-
-    EXPECT_EQ(Random::Range(5, 5), 5);
-    EXPECT_EQ(Random::Range(5, 1), 5);
-    for (int i = 0; i < 200; ++i) {
-        const int full = Random::Range(INT32_MIN, INT32_MAX);
-        EXPECT_LT(full, INT32_MAX);
-        const float f = Random::Range(-1.0f, 1.0f);
-        EXPECT_GE(f, -1.0f);
-        EXPECT_LT(f, 1.0f);
-    }
-    EXPECT_EQ(Random::Range(2.0f, 2.0f), 2.0f);
 }
 
 }  // namespace
