@@ -112,9 +112,9 @@ public:
     VoiceCommandData(E_VoiceCommand command, E_VoiceCommandType type, std::vector<std::string> homophonesFR,
                      std::vector<std::string> homophonesEN, int32_t id);
 
-    int32_t _Id() const { return _id; }
-    E_VoiceCommand _Command() const { return _command; }
-    E_VoiceCommandType _Type() const { return _type; }
+    int32_t Id() const { return _id; }
+    E_VoiceCommand Command() const { return _command; }
+    E_VoiceCommandType Type() const { return _type; }
 
     // Does the utterance say this command? `language` must already be resolved: the
     // caller replaces ELang::None by the current language. English reads the English
@@ -138,9 +138,10 @@ public:
 };
 
 // Save-file form: {"_id","_command","_type","_homophonesFR","_homophonesEN"}.
-void to_json(nlohmann::ordered_json& j, const VoiceCommandData& data);
-// Overwrites the keys present; a key of the wrong type throws nlohmann::json::exception.
-void from_json(const nlohmann::json& j, VoiceCommandData& data);
+nlohmann::ordered_json ToSaveJSON(const VoiceCommandData& data);
+// Overwrites the fields the object holds; false with the reason on a value of the
+// wrong type or range (what was read before stays overwritten).
+bool FromSaveJSON(const nlohmann::ordered_json& node, VoiceCommandData& into, std::string* whyRefused = nullptr);
 
 // Lower case, code point by code point (the matching of utterances and phrasings).
 std::string LowerCaseUtf8(std::string_view text);
