@@ -1,7 +1,5 @@
 #include "voice/CharacterToNumberHandler.h"
 
-#include <utf8proc.h>
-
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "model/VoiceCommandData.h"
 
 namespace echogrid {
 namespace {
@@ -72,28 +71,6 @@ std::string Digits(double value) {
 }
 
 }  // namespace
-
-std::string LowerCaseUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-    const auto size = static_cast<utf8proc_ssize_t>(text.size());
-    utf8proc_ssize_t pos = 0;
-    while (pos < size) {
-        utf8proc_int32_t codepoint = 0;
-        const utf8proc_ssize_t length = utf8proc_iterate(bytes + pos, size - pos, &codepoint);
-        if (length <= 0) {
-            out.push_back(text[static_cast<std::size_t>(pos)]);
-            ++pos;
-            continue;
-        }
-        utf8proc_uint8_t encoded[4];
-        const utf8proc_ssize_t written = utf8proc_encode_char(utf8proc_tolower(codepoint), encoded);
-        out.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(written));
-        pos += length;
-    }
-    return out;
-}
 
 CharacterToNumberHandler::StringsAndInt::StringsAndInt(std::vector<std::string> homophonesFR,
                                                        std::vector<std::string> homophonesEN, int32_t matchingNb)

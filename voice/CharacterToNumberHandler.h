@@ -50,7 +50,4 @@ private:
     static void EnsureTable();
 };
 
-// Lower case over UTF-8 (invalid bytes are kept as they are).
-std::string LowerCaseUtf8(std::string_view text);
-
 }  // namespace echogrid
