@@ -1,0 +1,99 @@
+#include "backoffice/BackOfficeServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+#include "engine/Log.h"
+
+namespace echogrid::backoffice {
+
+struct BackOfficeServer::Impl {
+    Impl(IContentStore& store, ServerOptions opts) : options(std::move(opts)), handler(store, options.maxGridIds) {}
+    ServerOptions options;
+    ScriptHandler handler;
+    httplib::Server server;
+};
+
+namespace {
+
+constexpr const char* kJson = "application/json; charset=utf-8";
+
+}  // namespace
+
+BackOfficeServer::BackOfficeServer(IContentStore& store, ServerOptions options)
+    : impl_(std::make_unique<Impl>(store, std::move(options))) {
+    auto& server = impl_->server;
+    const size_t threads = impl_->options.threads ? impl_->options.threads : 1;
+    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // Without it each small answer waits on the peer's delayed ACK (tens of ms).
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(1000);
+    server.set_payload_max_length(impl_->options.maxBodyBytes);
+
+    for (Script script : kAllScripts) {
+        const std::string path = std::string(kScriptFolder) + std::string(ScriptFileName(script));
+        // Reading the body ourselves keeps the whole limit for forms: the library's
+        // own form parsing would refuse long "grids_id" lists with a bare 413.
+        server.Post(path, [this, script](const httplib::Request&, httplib::Response& res,
+                                         const httplib::ContentReader& reader) {
+            const size_t limit = impl_->options.maxBodyBytes;
+            std::string body;
+            bool tooLarge = false;
+            const bool read = reader([&](const char* data, size_t length) {
+                if (body.size() + length > limit) {
+                    tooLarge = true;
+                    return false;
+                }
+                body.append(data, length);
+                return true;
+            });
+            // The library itself refuses an announced length above the limit with 413.
+            if (tooLarge || res.status == 413) {
+                res.status = 413;
+                res.set_content(FailureEnvelope(kCodeBadForm, "request body too large"), kJson);
+                return;
+            }
+            if (!read) {
+                res.status = 400;
+                res.set_content(FailureEnvelope(kCodeBadForm, "request body could not be read"), kJson);
+                return;
+            }
+            res.set_content(impl_->handler.Handle(script, body), kJson);
+        });
+    }
+}
+
+BackOfficeServer::~BackOfficeServer() {
+    Stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+int BackOfficeServer::Bind() {
+    const auto& o = impl_->options;
+    port_ = o.port == 0 ? impl_->server.bind_to_any_port(o.host)
+                        : (impl_->server.bind_to_port(o.host, o.port) ? o.port : -1);
+    if (port_ < 0) engine::Log::Error("back office: cannot listen on " + o.host + ":" + std::to_string(o.port));
+    return port_;
+}
+
+void BackOfficeServer::Run() {
+    running_ = true;
+    if (!stopRequested_) impl_->server.listen_after_bind();
+    running_ = false;
+}
+
+int BackOfficeServer::Start() {
+    if (Bind() < 0) return -1;
+    thread_ = std::thread([this] { Run(); });
+    return port_;
+}
+
+void BackOfficeServer::Stop() {
+    stopRequested_ = true;
+    // The library's stop() does nothing until listening has begun: wait for that.
+    while (running_ && !impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    impl_->server.stop();
+}
+
+}  // namespace echogrid::backoffice

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "backoffice/BackOfficeServer.h"
+#include "backoffice/ContentImport.h"
+#include "backoffice/SqliteContentStore.h"
+#include "tests/backoffice/TempDir.h"
+
+using namespace echogrid::backoffice;
+using echogrid::testing::FixturePath;
+using echogrid::testing::TempDir;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kForm = "application/x-www-form-urlencoded";
+
+class BackOfficeHttp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ImportContentDir(store_, FixturePath("content")).ok);
+        port_ = server_.Start();
+        ASSERT_GT(port_, 0);
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+        client_->set_keep_alive(true);
+        client_->set_tcp_nodelay(true);
+    }
+
+    httplib::Result Post(const std::string& script, const std::string& body) {
+        return client_->Post((std::string(kScriptFolder) + script).c_str(), body, kForm);
+    }
+    // The envelope of a 200 answer.
+    json Envelope(const std::string& script, const std::string& body) {
+        auto res = Post(script, body);
+        if (!res) {
+            ADD_FAILURE() << script << ": no answer: " << httplib::to_string(res.error());
+            return json();
+        }
+        EXPECT_EQ(res->status, 200) << script << " " << body.substr(0, 60);
+        EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8");
+        return json::parse(res->body, nullptr, false);
+    }
+
+    TempDir temp_;
+    SqliteContentStore store_{(temp_ / "bo.db").string()};
+    BackOfficeServer server_{store_, ServerOptions{}};
+    int port_ = -1;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(BackOfficeHttp, EachScriptAnswersItsEnvelope) {
+    EXPECT_EQ(Envelope("check_connection.php", "")["code"], 1);
+
+    const json versions = Envelope("get_owned_grids.php", "player_id=-1&are_full_version=0");
+    EXPECT_EQ(versions, json::parse(R"({"code":1,"content":[{"id":1,"version":1},{"id":2,"version":5}]})"));
+
+    const json some = Envelope("get_owned_grids.php", "player_id=-1&are_full_version=1&grids_id=%5B2%2C1%2C77%5D");
+    ASSERT_EQ(some["code"], 1);
+    ASSERT_EQ(some["content"].size(), 2u);  // unknown 77 skipped, asked order kept
+    EXPECT_EQ(some["content"][0]["id"], 2);
+    EXPECT_EQ(some["content"][0]["version"], 5);
+    EXPECT_EQ(some["content"][0]["words"][0]["word"], "été");
+    EXPECT_EQ(some["content"][1]["id"], 1);
+
+    const json owned = Envelope("get_owned_grids.php", "player_id=12&are_full_version=1");
+    EXPECT_EQ(owned["content"].size(), 2u);  // player_id changes nothing
+    const json complete = Envelope("get_complete_grids.php", "are_full_version=1&grids_id=[1]");
+    ASSERT_EQ(complete["content"].size(), 1u);
+    EXPECT_EQ(complete["content"][0]["column_nb"], 3);
+    EXPECT_EQ(Envelope("get_complete_grids.php", "are_full_version=0")["content"].size(), 2u);
+
+    EXPECT_EQ(Envelope("get_localized_voice_commands.php", "type=0"),
+              json::parse(R"({"code":1,"content":{"version_nb":1}})"));
+    const json commands = Envelope("get_localized_voice_commands.php", "type=1");
+    ASSERT_EQ(commands["content"].size(), 3u);
+    EXPECT_EQ(commands["content"][1], json::parse(R"({"id":2,"command":75,"parameter":1,
+        "fr_language":"ligne","en_language":"line|row"})"));
+
+    EXPECT_EQ(Envelope("get_localized_texts.php", "type=0"), json::parse(R"({"code":1,"content":{"version_nb":1}})"));
+    const json texts = Envelope("get_localized_texts.php", "type=1");
+    ASSERT_EQ(texts["content"].size(), 2u);
+    EXPECT_EQ(texts["content"][1], json::parse(R"({"text_key":"WELCOME","fr_language":"Bienvenue",
+        "en_language":"Welcome"})"));
+}
+
+TEST_F(BackOfficeHttp, MalformedFormsGetAFailureEnvelope) {
+    std::string tenThousand = "[";
+    for (int i = 1; i <= 10000; ++i) tenThousand += (i > 1 ? "," : "") + std::to_string(i);
+    tenThousand += "]";
+    struct Case {
+        const char* script;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"get_localized_voice_commands.php", "type=2"},
+        {"get_localized_voice_commands.php", "type=-1"},
+        {"get_localized_voice_commands.php", ""},
+        {"get_localized_texts.php", "type=one"},
+        {"get_localized_texts.php", "type=%zz"},
+        {"get_localized_texts.php", "kind=1"},
+        {"get_owned_grids.php", "player_id=-1&are_full_version=1&grids_id=[1,x]"},
+        {"get_owned_grids.php", "player_id=-1&are_full_version=1&grids_id=1;DROP TABLE grids"},
+        {"get_owned_grids.php", "player_id=-1&are_full_version=1&grids_id=" + tenThousand},
+        {"get_owned_grids.php", "player_id=-1&are_full_version=0&grids_id=[]"},
+        {"get_owned_grids.php", "player_id=-1&are_full_version=2"},
+        {"get_owned_grids.php", "player_id=-1"},
+        {"get_owned_grids.php", "are_full_version=0"},
+        {"get_owned_grids.php", "player_id=me&are_full_version=0"},
+        {"get_complete_grids.php", "grids_id=[1]"},
+        {"get_complete_grids.php", "are_full_version=1&grids_id=[1)%3B DELETE FROM grids%3B--]"},
+    };
+    for (const auto& c : cases) {
+        const json envelope = Envelope(c.script, c.body);
+        ASSERT_TRUE(envelope.is_object()) << c.script << " " << c.body.substr(0, 60);
+        EXPECT_TRUE(envelope["code"].is_number_integer());
+        EXPECT_NE(envelope["code"], 1) << c.script << " " << c.body.substr(0, 60);
+        EXPECT_TRUE(envelope["content"].is_string());
+        EXPECT_FALSE(envelope["content"].get<std::string>().empty());
+        EXPECT_LT(envelope["content"].get<std::string>().size(), 120u);
+    }
+    // Nothing reached the tables.
+    EXPECT_EQ(store_.GridVersions(nullptr).size(), 2u);
+}
+
+TEST_F(BackOfficeHttp, OtherPathsAndMethodsAre404) {
+    const char* posts[] = {"/backoffice/php/other.php", "/backoffice/php/", "/backoffice/check_connection.php",
+                           "/backoffice/php/check_connection.php/x", "/"};
+    for (const char* path : posts) {
+        auto res = client_->Post(path, "type=0", kForm);
+        ASSERT_TRUE(res) << path;
+        EXPECT_EQ(res->status, 404) << path;
+    }
+    auto get = client_->Get("/backoffice/php/check_connection.php");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->status, 404);
+}
+
+TEST_F(BackOfficeHttp, BodiesOverOneMebibyteAreRefused) {
+    // Just under the limit is still read and answered.
+    std::string body = "type=1&pad=";
+    body += std::string((size_t{1} << 20) - body.size(), 'a');
+    EXPECT_EQ(Envelope("get_localized_texts.php", body)["code"], 1);
+
+    body += "a";
+    auto res = Post("get_localized_texts.php", body);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 413);
+
+    // Chunked, so no length is announced up front.
+    httplib::Client chunked("127.0.0.1", port_);
+    size_t sent = 0;
+    auto streamed = chunked.Post(
+        "/backoffice/php/get_localized_texts.php",
+        [&](size_t, httplib::DataSink& sink) {
+            if (sent < (size_t{1} << 20) + 4096) {
+                const std::string piece(4096, 'b');
+                sent += piece.size();
+                return sink.write(piece.data(), piece.size());
+            }
+            sink.done();
+            return true;
+        },
+        kForm);
+    // The server stops reading at the limit and answers 413; the client may still be
+    // writing then and see the connection close instead. Either way nothing is served.
+    if (streamed) {
+        EXPECT_EQ(streamed->status, 413);
+    }
+    EXPECT_EQ(Envelope("check_connection.php", "")["code"], 1);
+}
+
+TEST_F(BackOfficeHttp, ConcurrentClientsAllGetTheirAnswers) {
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            httplib::Client c("127.0.0.1", port_);
+            c.set_keep_alive(true);
+            c.set_tcp_nodelay(true);
+            for (int i = 0; i < 25; ++i) {
+                auto res = c.Post("/backoffice/php/get_owned_grids.php", "player_id=-1&are_full_version=1", kForm);
+                if (res && res->status == 200 && json::parse(res->body)["content"].size() == 2u) ++good;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(good, 8 * 25);
+}
+
+}  // namespace
