@@ -63,6 +63,11 @@ std::size_t Runtime::rootCount() const { return state_->roots.size(); }
 
 void Runtime::Tick(double unscaledDeltaSeconds) {
     using detail::Lifecycle;
+    if (ticking_) {
+        Log::Error("Runtime::Tick called from inside a frame; ignored.");
+        return;
+    }
+    ticking_ = true;
     Time::BeginFrame(unscaledDeltaSeconds);
     MainThreadQueue::Drain();
     MainThreadQueue::RunFrameHooks();
@@ -78,6 +83,7 @@ void Runtime::Tick(double unscaledDeltaSeconds) {
     Lifecycle::ResumeEndOfFrame();
     Lifecycle::ProcessDestroys();
     Lifecycle::CompactTasks();
+    ticking_ = false;
 }
 
 void Runtime::Pause(bool paused) {

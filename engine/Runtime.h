@@ -27,6 +27,7 @@ public:
     // The running instance, or null.
     static Runtime* Current();
 
+    // A Tick from inside a frame is refused with an error.
     void Tick(double unscaledDeltaSeconds);
 
     // Sends OnApplicationPause(paused) to awake components of active objects when the state changes.
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<State> state_;
     Runtime* previous_ = nullptr;
     bool paused_ = false;
+    bool ticking_ = false;
 };
 
 // Drives a Runtime in real time at about `targetFps` until keepRunning returns false.

@@ -86,6 +86,15 @@ SceneObject* SceneObject::Find(std::string_view name) {
     return nullptr;
 }
 
+std::vector<SceneObject*> SceneObject::Roots() {
+    std::vector<SceneObject*> list;
+    if (Runtime::State* state = Lifecycle::State()) {
+        list.reserve(state->roots.size());
+        for (const auto& root : state->roots) list.push_back(root.get());
+    }
+    return list;
+}
+
 SceneObject::~SceneObject() = default;
 
 void SceneObject::SetActive(bool active) {

@@ -96,6 +96,15 @@ public:
     static SceneObject* Instantiate(std::string name, const Builder& build, SceneObject* parent = nullptr);
     // The first object active in the hierarchy with this name, or null.
     static SceneObject* Find(std::string_view name);
+    // Root objects of the runtime, in creation order (empty without a Runtime).
+    static std::vector<SceneObject*> Roots();
+    // Every component of type T in the runtime, depth first from each root.
+    template <class T>
+    static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        std::vector<T*> found;
+        for (SceneObject* root : Roots()) root->CollectInChildren<T>(found, includeInactive);
+        return found;
+    }
 
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -150,6 +159,13 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const {
         auto found = GetComponentsInChildren<T>(includeInactive);
         return found.empty() ? nullptr : found.front();
+    }
+    // This object or its nearest ancestor that has one, or null.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const SceneObject* o = this; o != nullptr; o = o->parent_)
+            if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
     }
     std::size_t componentCount() const { return components_.size(); }
 

@@ -1,6 +1,7 @@
 #include "engine/Sequence.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/Log.h"
@@ -73,6 +74,7 @@ void Lifecycle::Suspend(Sequence::Handle h, WaitKind kind, double seconds, std::
     t->waitFrame = Time::frameCount();
     t->waitPhase = s != nullptr ? s->endOfFramePhase : 0;
     t->predicate = std::move(predicate);
+    if (std::isnan(seconds)) seconds = 0.0;  // a bad duration waits one frame, never forever
     if (kind == WaitKind::Seconds) t->until = Time::time() + seconds;
     if (kind == WaitKind::SecondsRealtime) t->until = Time::unscaledTime() + seconds;
 }

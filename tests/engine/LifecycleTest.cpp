@@ -157,10 +157,16 @@ TEST_F(Lifecycle, FindAndParentingRules) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot become a child"));
     EXPECT_EQ(a->parent(), nullptr);
 
+    auto* top = a->AddComponent<Recorder>(&journal, "a");
+    EXPECT_EQ(c->GetComponentInParent<Recorder>(), top);
+    journal.clear();
+
     b->SetActive(false);
     EXPECT_EQ(SceneObject::Find("c"), nullptr) << "Find sees active objects only";
-    c->AddComponent<Recorder>(&journal, "c");
+    auto* low = c->AddComponent<Recorder>(&journal, "c");
     EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(SceneObject::FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{top}));
+    EXPECT_EQ(SceneObject::FindObjectsOfType<Recorder>(true), (std::vector<Recorder*>{top, low}));
     EXPECT_TRUE(c->SetParent(nullptr));  // out from under the inactive parent
     EXPECT_EQ(c->root(), c);
     EXPECT_EQ(journal, (Journal{"c.Awake", "c.OnEnable"}));
