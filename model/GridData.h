@@ -18,6 +18,10 @@
 
 namespace echogrid {
 
+// Sizes a playable grid may have (it is square).
+inline constexpr int32_t kMinGridSize = 2;
+inline constexpr int32_t kMaxGridSize = 15;
+
 struct GridCoordinates {
     int32_t x = 0;
     int32_t y = 0;

@@ -13,9 +13,6 @@
 
 namespace echogrid {
 
-inline constexpr int32_t kMinGridSize = 2;
-inline constexpr int32_t kMaxGridSize = 15;
-
 // Every problem found, one clear sentence each; empty when the grid is playable.
 std::vector<std::string> ValidateGrid(const GridData& grid);
 
