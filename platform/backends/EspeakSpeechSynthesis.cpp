@@ -1,0 +1,94 @@
+#include "platform/backends/EspeakSpeechSynthesis.h"
+
+#include <utility>
+
+#include "engine/Log.h"
+#include "platform/backends/PcmAudio.h"
+
+namespace echogrid::platform {
+
+EspeakSpeechSynthesis::EspeakSpeechSynthesis() : EspeakSpeechSynthesis(Options{}) {}
+
+EspeakSpeechSynthesis::EspeakSpeechSynthesis(Options options)
+    : options_(std::move(options)), voice_(espeak::MapVoice("en-EN", 1.0f, 1.0f)) {
+    const int rate = espeak::SampleRate();
+    output_ = std::make_unique<PcmOutput>(rate > 0 ? rate : 22050, options_.useAudioDevice && rate > 0,
+                                          options_.deviceBufferFrames);
+    worker_ = std::thread([this] { Run(); });
+}
+
+EspeakSpeechSynthesis::~EspeakSpeechSynthesis() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+        jobs_.clear();
+    }
+    cancelledUpTo_ = lastId_;
+    wake_.notify_all();
+    worker_.join();
+}
+
+bool EspeakSpeechSynthesis::HasAudioDevice() const { return output_->HasDevice(); }
+
+void EspeakSpeechSynthesis::SetVoice(const std::string& languageCode, float pitch, float rate) {
+    voice_ = espeak::MapVoice(languageCode, pitch, rate);
+}
+
+void EspeakSpeechSynthesis::Speak(const std::string& text) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({++lastId_, text, voice_});
+    }
+    wake_.notify_all();
+}
+
+void EspeakSpeechSynthesis::CancelSpeech() {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.clear();
+        cancelledUpTo_ = lastId_;
+    }
+    output_->Clear();
+    wake_.notify_all();
+}
+
+void EspeakSpeechSynthesis::Poll() { posts_.Drain(); }
+
+void EspeakSpeechSynthesis::Run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
+            if (quit_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        if (!Cancelled(job.id)) Play(job);
+    }
+}
+
+void EspeakSpeechSynthesis::Play(const Job& job) {
+    uint64_t end = output_->Played();
+    const bool rendered = espeak::Render(job.text, job.voice, [&](const int16_t* samples, size_t count) {
+        if (Cancelled(job.id)) return false;
+        if (options_.pcmTap) options_.pcmTap(samples, count);
+        end = output_->Push(samples, count);
+        return true;
+    });
+    if (!rendered) engine::Log::Warning("Speech synthesis failed; the sentence is skipped");
+    // A failed sentence still ends, so whoever waits for it is not stuck.
+    output_->WaitPlayed(end, [&] { return Cancelled(job.id); });
+    if (Cancelled(job.id)) {
+        // The cancel may have come between a check and a push: drop that chunk too.
+        output_->Clear();
+        return;
+    }
+    const uint64_t id = job.id;
+    posts_.Post([this, id] {
+        // A cancel made after this was posted still wins: it ran on this thread first.
+        if (!Cancelled(id) && utteranceDone) utteranceDone();
+    });
+}
+
+}  // namespace echogrid::platform

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/backends/Espeak.h"
+#include "platform/backends/PcmAudio.h"
+#include "platform/backends/PocketSphinxRecognition.h"
+#include "platform/backends/Pronunciation.h"
+#include "tests/platform/backends/BackendsTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace echogrid::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PollUntil;
+
+const std::vector<std::string> kCommands = {
+    "line three", "line seven", "column twelve", "column two", "next word", "previous word",
+    "reveal word", "give a hint", "size nine", "size eleven", "shuffle", "repeat the clue",
+    "main menu", "options", "crossword", "gridlock", "Echogrid", "quizzical", "yes", "no",
+};
+
+// A synthesised utterance with a quarter second of silence around it, as a microphone hears it.
+std::vector<int16_t> Say(const std::string& text, const char* code = "en-EN") {
+    auto pcm = espeak::RenderToPcm(text, espeak::MapVoice(code, 1.0f, 1.0f), PocketSphinxRecognition::kSampleRate);
+    const size_t pad = PocketSphinxRecognition::kSampleRate / 4;
+    pcm.insert(pcm.begin(), pad, 0);
+    pcm.insert(pcm.end(), pad, 0);
+    return pcm;
+}
+
+struct Heard {
+    std::vector<std::string> results;
+    std::vector<std::string> errors;
+};
+
+class SpeechRecognition : public ::testing::Test {
+protected:
+    void SetUp() override { testing::UseDummyAudio(); }
+
+    static PocketSphinxRecognition::Options Pushed() {
+        PocketSphinxRecognition::Options options;
+        options.input = PocketSphinxRecognition::AudioInput::Pushed;
+        return options;
+    }
+
+    void Listen(PocketSphinxRecognition& recogniser) {
+        recogniser.resultReceived.Add([this](const std::string& text) { heard.results.push_back(text); });
+        recogniser.errorReceived.Add([this](const std::string& text) { heard.errors.push_back(text); });
+    }
+
+    // One utterance from start to the notification that ends it.
+    void Utter(PocketSphinxRecognition& recogniser, const std::vector<int16_t>& pcm) {
+        const size_t before = heard.results.size() + heard.errors.size();
+        recogniser.StartListening("Speak any");
+        recogniser.PushAudio(pcm.data(), pcm.size());
+        recogniser.StopListening();
+        ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); },
+                              [&] { return heard.results.size() + heard.errors.size() > before; }, 30s));
+    }
+
+    Heard heard;
+};
+
+TEST(Pronunciation, WordsAreLowerCaseAndSplitAtPunctuation) {
+    EXPECT_EQ(pronunciation::Words("  Column 12, NEXT-word! "),
+              (std::vector<std::string>{"column", "12", "next-word"}));
+    EXPECT_EQ(pronunciation::Words("L’Indice élevé"), (std::vector<std::string>{"l'indice", "élevé"}));
+    EXPECT_TRUE(pronunciation::Words(std::string("\xff\xfe", 2)).empty());
+}
+
+TEST(Pronunciation, IpaMapsOntoTheModelPhones) {
+    struct Case {
+        const char* ipa;
+        const char* phones;
+    };
+    const Case cases[] = {
+        {"l_ˈaɪ_n θ_ɹ_ˈiː", "L AY N TH R IY"},
+        {"dʒ_ˈɔɪ", "JH OY"},
+        {"h_ˈɛɹ", "HH EH R"},
+        {"l_ˈi_ɲ t_ʁ_w_ˈa", "L IY N Y T R W AA"},
+        {"b_ɔ̃_ʒ_ˈu_ʁ", "B OW N ZH UW R"},
+        {"ɛ̃_d_ˈi_s", "EH N D IY S"},
+        {"l_ˈy_n", "L UW N"},
+        {"?_ʔ_☃", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pronunciation::IpaToModelPhones(c.ipa), c.phones) << c.ipa;
+}
+
+TEST_F(SpeechRecognition, SynthesisedCommandsComeBackThroughTheGrammar) {
+    PocketSphinxRecognition recogniser(Pushed());
+    Listen(recogniser);
+    recogniser.SetGrammar(kCommands);
+    const std::vector<std::string> spoken = {"line three", "next word", "column twelve", "reveal word",
+                                             "size nine", "crossword", "Echogrid"};
+    for (const auto& phrase : spoken) Utter(recogniser, Say(phrase));
+    EXPECT_EQ(heard.results, spoken);  // written as the grammar gave them, "Echogrid" included
+    EXPECT_TRUE(heard.errors.empty()) << heard.errors.front();
+}
+
+TEST_F(SpeechRecognition, WavFileAtAnotherRateIsConverted) {
+    PocketSphinxRecognition recogniser(Pushed());
+    Listen(recogniser);
+    recogniser.SetGrammar(kCommands);
+    const std::string path = ::testing::TempDir() + "column_two.wav";
+    const int nativeRate = espeak::SampleRate();
+    ASSERT_TRUE(SaveWavMono16(path, espeak::RenderToPcm("column two", espeak::MapVoice("en-EN", 1, 1), nativeRate),
+                              nativeRate));
+    recogniser.StartListening("Speak any");
+    ASSERT_TRUE(recogniser.PushWavFile(path));
+    recogniser.StopListening();
+    ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); }, [&] { return !heard.results.empty(); }, 30s));
+    EXPECT_EQ(heard.results.front(), "column two");
+    std::remove(path.c_str());
+
+    std::string error;
+    EXPECT_FALSE(recogniser.PushWavFile(path, &error));
+    EXPECT_NE(error.find("cannot read WAV file"), std::string::npos) << error;
+}
+
+TEST_F(SpeechRecognition, FrenchWordsThroughEspeakPhonemes) {
+    PocketSphinxRecognition recogniser(Pushed());
+    Listen(recogniser);
+    recogniser.SetRecognitionLanguage("fr-FR");
+    recogniser.SetGrammar({"ligne trois", "colonne douze", "mot suivant", "révéler le mot", "indice"});
+    Utter(recogniser, Say("mot suivant", "fr-FR"));
+    Utter(recogniser, Say("colonne douze", "fr-FR"));
+    EXPECT_EQ(heard.results, (std::vector<std::string>{"mot suivant", "colonne douze"}));
+}
+
+TEST_F(SpeechRecognition, GrammarChangedDuringAnUtteranceAppliesToTheNextOne) {
+    PocketSphinxRecognition recogniser(Pushed());
+    Listen(recogniser);
+    recogniser.SetGrammar({"next word", "line three"});
+    const auto next = Say("next word");
+    recogniser.StartListening("Speak any");
+    recogniser.PushAudio(next.data(), next.size() / 2);
+    recogniser.SetGrammar({"shuffle", "column twelve"});
+    recogniser.PushAudio(next.data() + next.size() / 2, next.size() - next.size() / 2);
+    recogniser.StopListening();
+    ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); }, [&] { return !heard.results.empty(); }, 30s));
+    EXPECT_EQ(heard.results.front(), "next word");
+
+    Utter(recogniser, Say("column twelve"));
+    ASSERT_EQ(heard.results.size(), 2u) << (heard.errors.empty() ? "" : heard.errors.back());
+    EXPECT_EQ(heard.results[1], "column twelve");
+}
+
+TEST_F(SpeechRecognition, FailuresAreReportedAsErrors) {
+    PocketSphinxRecognition recogniser(Pushed());
+    Listen(recogniser);
+    recogniser.StopListening();  // accepted without a listening, and silent
+    Utter(recogniser, Say("next word"));  // no vocabulary yet
+    recogniser.SetGrammar(kCommands);
+    Utter(recogniser, std::vector<int16_t>(PocketSphinxRecognition::kSampleRate, 0));
+    EXPECT_TRUE(heard.results.empty());
+    EXPECT_EQ(heard.errors, (std::vector<std::string>{"Speech recognition has no vocabulary to listen for",
+                                                      "Only silence was heard"}));
+}
+
+TEST_F(SpeechRecognition, MissingModelGivesAnErrorNotACrash) {
+    testing::LogCapture log;
+    auto options = Pushed();
+    options.modelDir = "/nonexistent/model";
+    PocketSphinxRecognition recogniser(options);
+    Listen(recogniser);
+    recogniser.SetGrammar({"next word"});
+    Utter(recogniser, Say("next word"));
+    ASSERT_EQ(heard.errors.size(), 1u);
+    EXPECT_NE(heard.errors[0].find("no acoustic model"), std::string::npos) << heard.errors[0];
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Speech recognition is unavailable"));
+}
+
+TEST_F(SpeechRecognition, NoCaptureDeviceGivesAnError) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    PocketSphinxRecognition recogniser;  // microphone input
+    Listen(recogniser);
+    recogniser.SetGrammar({"next word"});
+    recogniser.StartListening("Speak any");
+    recogniser.StopListening();
+    ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); }, [&] { return !heard.errors.empty(); }, 30s));
+    EXPECT_EQ(heard.errors[0].rfind("No microphone", 0), 0u) << heard.errors[0];
+}
+
+}  // namespace
+}  // namespace echogrid::platform

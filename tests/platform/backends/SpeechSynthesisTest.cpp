@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+#include "platform/backends/Espeak.h"
+#include "platform/backends/EspeakSpeechSynthesis.h"
+#include "tests/platform/backends/BackendsTestSupport.h"
+
+namespace echogrid::platform::espeak {
+void PrintTo(const VoiceSettings& v, std::ostream* os) {
+    *os << v.voiceName << " pitch " << v.pitch << " wpm " << v.wordsPerMinute;
+}
+}  // namespace echogrid::platform::espeak
+
+namespace echogrid::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PollUntil;
+
+struct VoiceCase {
+    const char* code;
+    float pitch;
+    float rate;
+    espeak::VoiceSettings expected;
+};
+
+TEST(EspeakVoiceMapping, MapsLanguagePitchAndRate) {
+    const VoiceCase cases[] = {
+        {"fr-FR", 1.0f, 1.0f, {"fr", 50, 175}},
+        {"en-EN", 1.0f, 1.0f, {"en-us", 50, 175}},
+        {"fr-FR", 0.65f, 0.87f, {"fr", 33, 152}},
+        {"en-EN", 0.7f, 0.9f, {"en-us", 35, 158}},
+        {"EN_us", 2.0f, 2.0f, {"en-us", 100, 350}},
+        {"fr-FR", 3.0f, 9.0f, {"fr", 100, 450}},        // clamped at espeak-ng's maxima
+        {"en-EN", -1.0f, 0.1f, {"en-us", 0, 80}},       // and minima
+        {"en-EN", std::nanf(""), std::numeric_limits<float>::infinity(), {"en-us", 50, 175}},   // nonsense falls back to normal
+        {"de-DE", 1.0f, 1.0f, {"de", 50, 175}},
+        {"", 1.0f, 1.0f, {"en-us", 50, 175}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(espeak::MapVoice(c.code, c.pitch, c.rate), c.expected)
+            << c.code << " " << c.pitch << " " << c.rate;
+    }
+}
+
+class SpeechSynthesis : public ::testing::Test {
+protected:
+    void SetUp() override { testing::UseDummyAudio(); }
+
+    // Clock-timed output, so the test runs the same with or without a sound card.
+    EspeakSpeechSynthesis::Options Options() {
+        EspeakSpeechSynthesis::Options options;
+        options.useAudioDevice = false;
+        options.pcmTap = [this](const int16_t*, size_t count) { samples += count; };
+        return options;
+    }
+
+    std::atomic<size_t> samples{0};
+    int done = 0;
+};
+
+TEST_F(SpeechSynthesis, UtteranceDoneOnceAfterTheSoundHasPlayed) {
+    EspeakSpeechSynthesis speech(Options());
+    speech.utteranceDone = [this] { ++done; };
+    speech.SetVoice("en-EN", 1.0f, 1.2f);
+    const auto start = std::chrono::steady_clock::now();
+    speech.Speak("next word");
+    ASSERT_TRUE(PollUntil([&] { speech.Poll(); }, [&] { return done > 0; }, 5s));
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double duration = double(samples) / espeak::SampleRate();
+    EXPECT_GT(duration, 0.3);
+    EXPECT_GE(elapsed, duration * 0.95);
+
+    PollUntil([&] { speech.Poll(); }, [] { return false; }, 300ms);
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(SpeechSynthesis, CancelSilencesAndReportsNothing) {
+    EspeakSpeechSynthesis speech(Options());
+    speech.utteranceDone = [this] { ++done; };
+    speech.Speak("this sentence is long enough to be cut off well before its end");
+    PollUntil([&] { speech.Poll(); }, [&] { return samples > 0; }, 2s);
+    speech.CancelSpeech();
+    // Queued and cancelled before it started: also silent.
+    speech.Speak("a second sentence");
+    speech.CancelSpeech();
+    PollUntil([&] { speech.Poll(); }, [] { return false; }, 1500ms);
+    EXPECT_EQ(done, 0);
+
+    // The next sentence after a cancel is reported as usual.
+    speech.Speak("yes");
+    EXPECT_TRUE(PollUntil([&] { speech.Poll(); }, [&] { return done == 1; }, 5s));
+}
+
+TEST_F(SpeechSynthesis, BadTextStillEndsTheUtterance) {
+    EspeakSpeechSynthesis speech(Options());
+    speech.utteranceDone = [this] { ++done; };
+    const std::string texts[] = {"", "<b>[[x]]</b>|%s", std::string("ab\xff\xfe\xc3(cd\0ef", 12)};
+    for (const auto& text : texts) speech.Speak(text);
+    EXPECT_TRUE(PollUntil([&] { speech.Poll(); }, [&] { return done == 3; }, 10s));
+}
+
+TEST_F(SpeechSynthesis, PlaysThroughTheDummyDevice) {
+    EspeakSpeechSynthesis::Options options = Options();
+    options.useAudioDevice = true;
+    EspeakSpeechSynthesis speech(options);
+    ASSERT_TRUE(speech.HasAudioDevice());
+    speech.utteranceDone = [this] { ++done; };
+    speech.SetVoice("fr-FR", 0.65f, 0.87f);
+    speech.Speak("mot suivant");
+    EXPECT_TRUE(PollUntil([&] { speech.Poll(); }, [&] { return done == 1; }, 5s));
+    EXPECT_GT(samples.load(), 0u);
+}
+
+}  // namespace
+}  // namespace echogrid::platform
