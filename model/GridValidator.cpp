@@ -91,7 +91,10 @@ private:
         for (const auto& [id, indices] : byId) {
             if (indices.size() < 2) continue;
             std::string list;
-            for (std::size_t i : indices) list += (list.empty() ? "#" : ", #") + std::to_string(i);
+            for (std::size_t i : indices) {
+                list += list.empty() ? "#" : ", #";
+                list += std::to_string(i);
+            }
             problems_.push_back("the word id " + std::to_string(id) + " is used by " + std::to_string(indices.size()) +
                                 " words (" + list + ")");
         }
