@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 
 #include "engine/Log.h"
@@ -13,6 +15,7 @@ struct BackOfficeServer::Impl {
     ServerOptions options;
     ScriptHandler handler;
     httplib::Server server;
+    int listenSocket = -1;
 };
 
 namespace {
@@ -30,6 +33,10 @@ BackOfficeServer::BackOfficeServer(IContentStore& store, ServerOptions options)
     server.set_tcp_nodelay(true);
     server.set_keep_alive_max_count(1000);
     server.set_payload_max_length(impl_->options.maxBodyBytes);
+    server.set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        impl_->listenSocket = static_cast<int>(sock);
+    });
 
     for (Script script : kAllScripts) {
         const std::string path = std::string(kScriptFolder) + std::string(ScriptFileName(script));
@@ -73,7 +80,13 @@ int BackOfficeServer::Bind() {
     const auto& o = impl_->options;
     port_ = o.port == 0 ? impl_->server.bind_to_any_port(o.host)
                         : (impl_->server.bind_to_port(o.host, o.port) ? o.port : -1);
-    if (port_ < 0) engine::Log::Error("back office: cannot listen on " + o.host + ":" + std::to_string(o.port));
+    if (port_ < 0) {
+        engine::Log::Error("back office: cannot listen on " + o.host + ":" + std::to_string(o.port));
+        return port_;
+    }
+    // The library listens with a backlog of 5: a burst of players connecting at once
+    // would see resets. Listening again on the bound socket only raises the backlog.
+    if (impl_->listenSocket >= 0) ::listen(impl_->listenSocket, SOMAXCONN);
     return port_;
 }
 
