@@ -1,11 +1,45 @@
 #include "platform/backends/EspeakSpeechSynthesis.h"
 
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/Log.h"
 #include "platform/backends/PcmAudio.h"
 
 namespace echogrid::platform {
+namespace {
+
+// Long texts are synthesised piece by piece, each piece only when the sound before it
+// is close to playing: memory stays bounded and espeak-ng is free between pieces.
+constexpr size_t kPieceBytes = 400;
+constexpr double kAheadSeconds = 2.0;
+
+std::vector<std::string_view> SplitIntoPieces(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    while (text.size() > kPieceBytes) {
+        size_t cut = std::string_view::npos;
+        for (size_t i = kPieceBytes; i > kPieceBytes / 2; --i) {
+            const char c = text[i - 1];
+            if ((c == '.' || c == '!' || c == '?' || c == ';' || c == ':' || c == ',') && text[i] == ' ') {
+                cut = i;
+                break;
+            }
+        }
+        if (cut == std::string_view::npos) cut = text.rfind(' ', kPieceBytes);
+        if (cut == std::string_view::npos || cut == 0) {
+            cut = kPieceBytes;
+            // Never inside a UTF-8 sequence.
+            while (cut > 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        }
+        pieces.push_back(text.substr(0, cut));
+        text.remove_prefix(cut);
+    }
+    pieces.push_back(text);
+    return pieces;
+}
+
+}  // namespace
 
 EspeakSpeechSynthesis::EspeakSpeechSynthesis() : EspeakSpeechSynthesis(Options{}) {}
 
@@ -70,15 +104,24 @@ void EspeakSpeechSynthesis::Run() {
 
 void EspeakSpeechSynthesis::Play(const Job& job) {
     uint64_t end = output_->Played();
-    const bool rendered = espeak::Render(job.text, job.voice, [&](const int16_t* samples, size_t count) {
-        if (Cancelled(job.id)) return false;
-        if (options_.pcmTap) options_.pcmTap(samples, count);
-        end = output_->Push(samples, count);
-        return true;
-    });
-    if (!rendered) engine::Log::Warning("Speech synthesis failed; the sentence is skipped");
+    const auto ahead = static_cast<uint64_t>(kAheadSeconds * output_->SampleRate());
+    const auto stop = [&] { return Cancelled(job.id); };
+    for (std::string_view piece : SplitIntoPieces(job.text)) {
+        output_->WaitPlayed(end > ahead ? end - ahead : 0, stop);
+        if (Cancelled(job.id)) break;
+        const bool rendered = espeak::Render(piece, job.voice, [&](const int16_t* samples, size_t count) {
+            if (Cancelled(job.id)) return false;
+            if (options_.pcmTap) options_.pcmTap(samples, count);
+            end = output_->Push(samples, count);
+            return true;
+        });
+        if (!rendered) {
+            engine::Log::Warning("Speech synthesis failed; the sentence is skipped");
+            break;
+        }
+    }
     // A failed sentence still ends, so whoever waits for it is not stuck.
-    output_->WaitPlayed(end, [&] { return Cancelled(job.id); });
+    output_->WaitPlayed(end, stop);
     if (Cancelled(job.id)) {
         // The cancel may have come between a check and a push: drop that chunk too.
         output_->Clear();

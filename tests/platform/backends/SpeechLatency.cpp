@@ -29,10 +29,17 @@ double Median(std::vector<double> v) {
 
 const char* kFrench = "Le mot de la ligne trois commence par une lettre que tu connais déjà bien";
 
+// Only the synthesising thread writes: the time first, then the flag.
 std::atomic<bool> gFirst{false};
 Clock::time_point gFirstAt;
+void MarkFirst() {
+    if (!gFirst) {
+        gFirstAt = Clock::now();
+        gFirst = true;
+    }
+}
 int RawCallback(short* wav, int n, espeak_EVENT*) {
-    if (wav && n > 0 && !gFirst.exchange(true)) gFirstAt = Clock::now();
+    if (wav && n > 0) MarkFirst();
     return 0;
 }
 
@@ -49,80 +56,84 @@ std::vector<std::string> Grammar(size_t size) {
     return phrases;
 }
 
+std::vector<double> SpeakToFirstSample(int runs) {
+    std::vector<double> times;
+    EspeakSpeechSynthesis::Options options;
+    options.useAudioDevice = false;
+    options.pcmTap = [](const int16_t*, size_t) { MarkFirst(); };
+    EspeakSpeechSynthesis speech(options);
+    speech.SetVoice("fr-FR", 0.65f, 0.87f);
+    for (int i = 0; i < runs; ++i) {
+        speech.CancelSpeech();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gFirst = false;
+        const auto start = Clock::now();
+        speech.Speak(kFrench);
+        while (!gFirst) std::this_thread::yield();
+        times.push_back(Ms(gFirstAt - start));
+    }
+    return times;
+}
+
+void Recognition(int runs, size_t grammarSize) {
+    PocketSphinxRecognition::Options options;
+    options.input = PocketSphinxRecognition::AudioInput::Pushed;
+    PocketSphinxRecognition recogniser(options);
+    std::string heard;
+    bool got = false;
+    recogniser.resultReceived.Add([&](const std::string& t) { heard = t, got = true; });
+    recogniser.errorReceived.Add([&](const std::string& t) { heard = "error: " + t, got = true; });
+    const auto phrases = Grammar(grammarSize);
+    recogniser.SetGrammar(phrases);
+    auto pcm = espeak::RenderToPcm(phrases[0], espeak::MapVoice("en-EN", 1.0f, 1.0f),
+                                   PocketSphinxRecognition::kSampleRate);
+    pcm.insert(pcm.begin(), PocketSphinxRecognition::kSampleRate / 4, 0);
+    pcm.resize(2 * PocketSphinxRecognition::kSampleRate, 0);  // two seconds in all
+    std::vector<double> times;
+    int right = 0;
+    for (int i = 0; i < runs; ++i) {
+        got = false;
+        recogniser.StartListening("Speak any");
+        recogniser.PushAudio(pcm.data(), pcm.size());
+        recogniser.WaitIdle();  // decoded while "spoken", as with a microphone
+        const auto start = Clock::now();
+        recogniser.StopListening();
+        while (!got) recogniser.Poll();
+        times.push_back(Ms(Clock::now() - start));
+        right += heard == phrases[0];
+    }
+    std::printf("recognition, 2 s utterance, %zu-phrase grammar: StopListening -> resultReceived median %.2f ms "
+                "(%d/%d right; last heard \"%s\")\n",
+                grammarSize, Median(times), right, runs, heard.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    // Speak to the first PCM sample, through the backend.
-    std::vector<double> speakFirst;
-    {
-        std::atomic<bool> first{false};
-        Clock::time_point firstAt;
-        EspeakSpeechSynthesis::Options options;
-        options.useAudioDevice = false;
-        options.pcmTap = [&](const int16_t*, size_t) {
-            if (!first.exchange(true)) firstAt = Clock::now();
-        };
-        EspeakSpeechSynthesis speech(options);
-        speech.SetVoice("fr-FR", 0.65f, 0.87f);
-        for (int i = 0; i < runs; ++i) {
-            first = false;
-            const auto start = Clock::now();
-            speech.Speak(kFrench);
-            while (!first) std::this_thread::yield();
-            speakFirst.push_back(Ms(firstAt - start));
-            speech.CancelSpeech();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    // The same through espeak-ng's own API, no game code.
-    std::vector<double> rawFirst, rawWhole;
-    {
-        espeak_SetSynthCallback(&RawCallback);
-        espeak_SetVoiceByName("fr");
-        for (int i = 0; i < runs; ++i) {
-            gFirst = false;
-            const auto start = Clock::now();
-            espeak_Synth(kFrench, std::string(kFrench).size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
-                         nullptr);
-            rawWhole.push_back(Ms(Clock::now() - start));
-            rawFirst.push_back(Ms(gFirstAt - start));
-        }
-    }
-    std::printf("synthesis, 13-word French sentence: Speak -> first sample median %.2f ms; "
-                "espeak-ng API alone %.2f ms (game adds %.2f ms); whole sentence synthesised in %.1f ms\n",
-                Median(speakFirst), Median(rawFirst), Median(speakFirst) - Median(rawFirst), Median(rawWhole));
+    const auto speakFirst = SpeakToFirstSample(runs);
+    Recognition(runs, 20);
+    Recognition(runs, 201);
 
-    // StopListening to resultReceived, audio already decoded as a microphone would feed it.
-    for (size_t grammarSize : {20u, 201u}) {
-        PocketSphinxRecognition::Options options;
-        options.input = PocketSphinxRecognition::AudioInput::Pushed;
-        PocketSphinxRecognition recogniser(options);
-        std::string heard;
-        bool got = false;
-        recogniser.resultReceived.Add([&](const std::string& t) { heard = t, got = true; });
-        recogniser.errorReceived.Add([&](const std::string& t) { heard = "error: " + t, got = true; });
-        recogniser.SetGrammar(Grammar(grammarSize));
-        auto pcm = espeak::RenderToPcm(Grammar(1)[0], espeak::MapVoice("en-EN", 1.0f, 1.0f),
-                                       PocketSphinxRecognition::kSampleRate);
-        pcm.resize(2 * PocketSphinxRecognition::kSampleRate, 0);  // two seconds
-        std::vector<double> stopToResult;
-        int right = 0;
-        for (int i = 0; i < runs; ++i) {
-            got = false;
-            recogniser.StartListening("Speak any");
-            recogniser.PushAudio(pcm.data(), pcm.size());
-            recogniser.WaitIdle();
-            const auto start = Clock::now();
-            recogniser.StopListening();
-            while (!got) recogniser.Poll();
-            stopToResult.push_back(Ms(Clock::now() - start));
-            right += heard == Grammar(1)[0];
-        }
-        std::printf("recognition, 2 s utterance, %zu-phrase grammar: StopListening -> result median %.2f ms "
-                    "(%d/%d right)\n", grammarSize, Median(stopToResult), right, runs);
+    // Last: this takes espeak-ng's callback away from the backend.
+    std::vector<double> rawFirst, rawWhole;
+    espeak_SetSynthCallback(&RawCallback);
+    espeak_SetVoiceByName("fr");
+    espeak_SetParameter(espeakPITCH, 33, 0);
+    espeak_SetParameter(espeakRATE, 152, 0);
+    for (int i = 0; i < runs; ++i) {
+        gFirst = false;
+        const auto start = Clock::now();
+        espeak_Synth(kFrench, std::string(kFrench).size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
+                     nullptr);
+        rawWhole.push_back(Ms(Clock::now() - start));
+        rawFirst.push_back(Ms(gFirstAt - start));
     }
+    std::printf("synthesis, 13-word French sentence: Speak -> first sample median %.2f ms; espeak-ng API alone "
+                "%.2f ms (ratio %.2f, game adds %.2f ms); whole sentence synthesised in %.1f ms\n",
+                Median(speakFirst), Median(rawFirst), Median(speakFirst) / Median(rawFirst),
+                Median(speakFirst) - Median(rawFirst), Median(rawWhole));
     return 0;
 }

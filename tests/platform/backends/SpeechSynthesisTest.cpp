@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -103,6 +104,23 @@ TEST_F(SpeechSynthesis, BadTextStillEndsTheUtterance) {
     const std::string texts[] = {"", "<b>[[x]]</b>|%s", std::string("ab\xff\xfe\xc3(cd\0ef", 12)};
     for (const auto& text : texts) speech.Speak(text);
     EXPECT_TRUE(PollUntil([&] { speech.Poll(); }, [&] { return done == 3; }, 10s));
+}
+
+TEST_F(SpeechSynthesis, HugeTextIsSynthesisedAsItPlaysAndCancelsAtOnce) {
+    EspeakSpeechSynthesis speech(Options());
+    speech.utteranceDone = [this] { ++done; };
+    std::string text;
+    while (text.size() < 100000) text += "the next word is on line three, column twelve. ";
+    speech.Speak(text);
+    ASSERT_TRUE(PollUntil([&] { speech.Poll(); }, [&] { return samples > 0; }, 2s));
+    std::this_thread::sleep_for(500ms);
+    // Over an hour of speech; only the piece under way and the next are synthesised.
+    EXPECT_LT(double(samples) / espeak::SampleRate(), 60.0);
+    speech.CancelSpeech();
+    const size_t atCancel = samples;
+    PollUntil([&] { speech.Poll(); }, [] { return false; }, 300ms);
+    EXPECT_LE(samples - atCancel, 2048u);  // at most the chunk under way
+    EXPECT_EQ(done, 0);
 }
 
 TEST_F(SpeechSynthesis, PlaysThroughTheDummyDevice) {
