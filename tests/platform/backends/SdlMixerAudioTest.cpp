@@ -88,5 +88,22 @@ TEST_F(MixerAudio, BadRequestsAreRefused) {
     EXPECT_FALSE(audio.IsMuted(5));
 }
 
+TEST_F(MixerAudio, WithoutADeviceChannelsKeepTheirStateAndPlayNothing) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    testing::LogCapture log;
+    SdlMixerAudio audio(Sounds());
+    EXPECT_FALSE(audio.HasDevice());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Audio output is unavailable"));
+    const AudioClipId win = audio.LoadClip("win");
+    EXPECT_NE(win, kNoAudioClip);
+    EXPECT_EQ(audio.LoadClip("no_such_clip"), kNoAudioClip);
+    EXPECT_TRUE(audio.PlayOneShot(kEffectsChannel, win, 1.0f));
+    EXPECT_FALSE(audio.IsPlaying(kEffectsChannel));
+    audio.SetMuted(kMusicChannel, true);
+    audio.SetVolume(kMusicChannel, 0.25f);
+    EXPECT_TRUE(audio.IsMuted(kMusicChannel));
+    EXPECT_EQ(audio.Volume(kMusicChannel), 0.25f);
+}
+
 }  // namespace
 }  // namespace echogrid::platform

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backends/Espeak.h"
@@ -174,6 +175,18 @@ TEST_F(SpeechRecognition, MissingModelGivesAnErrorNotACrash) {
     ASSERT_EQ(heard.errors.size(), 1u);
     EXPECT_NE(heard.errors[0].find("no acoustic model"), std::string::npos) << heard.errors[0];
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Speech recognition is unavailable"));
+}
+
+TEST_F(SpeechRecognition, DummyMicrophoneHearsSilence) {
+    PocketSphinxRecognition recogniser;  // microphone input, on SDL's dummy driver
+    Listen(recogniser);
+    recogniser.SetGrammar({"next word"});
+    recogniser.StartListening("Speak any");
+    std::this_thread::sleep_for(200ms);
+    recogniser.StopListening();
+    ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); }, [&] { return !heard.errors.empty(); }, 30s));
+    EXPECT_TRUE(heard.results.empty());
+    EXPECT_EQ(heard.errors[0], "Only silence was heard");
 }
 
 TEST_F(SpeechRecognition, NoCaptureDeviceGivesAnError) {
