@@ -7,6 +7,7 @@
 #include "model/JsonRead.h"
 #include "platform/Services.h"
 #include "save/SaveEnvelope.h"
+#include "save/SaveJsonText.h"
 
 namespace echogrid {
 
@@ -89,8 +90,19 @@ bool SOSave::Deserialize(std::string_view data, std::string* error) {
 
 std::string SOSave::Serialize() {
     OnBeforeSerialize();
-    // Invalid UTF-8 in a text is replaced rather than failing the whole save.
-    return ToStoredJSON().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text;
+    AppendStoredText(text);
+    return text;
+}
+
+void SOSave::AppendStoredText(std::string& out) const {
+    out.reserve(out.size() + lastTextSize_ + lastTextSize_ / 8);
+    const size_t start = out.size();
+    SaveJsonText writer(out);
+    writer.Raw("{");
+    WriteStoredFields(writer);
+    writer.Raw("}");
+    lastTextSize_ = out.size() - start;
 }
 
 void SOSave::OnLoadError(const std::string& error) {
@@ -110,15 +122,18 @@ void SOSave::RestoreAfterReset() {
 }
 
 nlohmann::ordered_json SOSave::ToStoredJSON() const {
-    nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    WriteStoredFields(out);
-    return out;
+    std::string text;
+    AppendStoredText(text);
+    return nlohmann::ordered_json::parse(text);
 }
 
-void SOSave::WriteStoredFields(nlohmann::ordered_json& out) const {
-    out["loadMode"] = static_cast<int32_t>(loadMode);
-    out["saveMode"] = static_cast<int32_t>(saveMode);
-    out["saveFilename"] = saveFilename;
+void SOSave::WriteStoredFields(SaveJsonText& out) const {
+    out.Raw("\"loadMode\":");
+    out.Int(static_cast<int32_t>(loadMode));
+    out.Raw(",\"saveMode\":");
+    out.Int(static_cast<int32_t>(saveMode));
+    out.Raw(",\"saveFilename\":");
+    out.String(saveFilename);
 }
 
 bool SOSave::ReadStoredFields(const nlohmann::ordered_json& in, std::string* error) {
@@ -155,7 +170,14 @@ bool SOSave::SaveToFile() {
         return false;
     }
     const std::string path = Path();
-    const std::string stream = SaveEnvelope::Wrap(Serialize());
+    // The text is written after room for the envelope's prefix, which goes in front
+    // once the length is known: no copy of the text.
+    OnBeforeSerialize();
+    std::string stream(SaveEnvelope::kMaxPrefixSize, '\0');
+    AppendStoredText(stream);
+    const size_t start = SaveEnvelope::WritePrefixBefore(stream.data(), stream.size() - SaveEnvelope::kMaxPrefixSize);
+    stream.push_back(static_cast<char>(SaveEnvelope::kEndRecord));
+    stream.erase(0, start);
     // Temporary file, sync, rename: a failed or interrupted save leaves the old file whole.
     auto result = files->WriteFileAtomic(path, stream);
     if (!result) {

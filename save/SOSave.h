@@ -11,6 +11,8 @@
 
 namespace echogrid {
 
+class SaveJsonText;
+
 class SOSave {
 public:
     enum class LoadMode : int32_t { NewGame = 0, LoadFromProject = 1, LoadFromFile = 2 };
@@ -84,8 +86,8 @@ public:
     const std::string& LastUnreadableCopy() const { return lastUnreadableCopy_; }
 
 protected:
-    // Concrete saves append their fields after calling the base.
-    virtual void WriteStoredFields(nlohmann::ordered_json& out) const;
+    // Concrete saves append their fields (each after a comma) after calling the base.
+    virtual void WriteStoredFields(SaveJsonText& out) const;
     // All or nothing; the base reads its own three fields.
     virtual bool ReadStoredFields(const nlohmann::ordered_json& in, std::string* error);
     // A record of the same concrete class with its construction values.
@@ -94,8 +96,11 @@ protected:
     bool ReadBaseFields(const nlohmann::ordered_json& in, std::string* error);
 
 private:
+    // Appends the JSON text of the stored fields to `out`.
+    void AppendStoredText(std::string& out) const;
     void KeepUnreadableFile(const std::string& path, const std::string* bytes);
 
+    mutable size_t lastTextSize_ = 0;
     bool savingBlocked_ = false;
     std::string lastUnreadableCopy_;
 };

@@ -4,20 +4,11 @@
 #include "model/JsonRead.h"
 #include "model/SavedJson.h"
 #include "platform/Services.h"
+#include "save/SaveJsonText.h"
 
 namespace echogrid {
 
 namespace {
-
-template <class T>
-nlohmann::ordered_json ListToJSON(const std::vector<std::shared_ptr<T>>& items) {
-    nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (const auto& item : items) {
-        // An empty slot would have no fields to write; a default record stands in.
-        out.push_back(item ? ToSaveJSON(*item) : ToSaveJSON(T{}));
-    }
-    return out;
-}
 
 bool ReadBool(const nlohmann::ordered_json& in, const char* key, bool& out, std::string& why) {
     const auto* value = json_detail::Member(in, key);
@@ -140,24 +131,40 @@ void UserSave::SaveLocalizedTextsUpdate(int32_t newVersionNb) {
     Save();
 }
 
-void UserSave::WriteStoredFields(nlohmann::ordered_json& out) const {
+void UserSave::WriteStoredFields(SaveJsonText& out) const {
     SOSave::WriteStoredFields(out);
-    out["version"] = version;
-    out["firstTime"] = firstTime;
-    out["navigationMode"] = ToInt(navigationMode);
-    out["voiceMode"] = ToInt(voiceMode);
-    out["graphMode"] = ToInt(graphMode);
-    out["dyslexia"] = dyslexia;
-    out["orientation"] = ToInt(orientation);
-    out["currentFont"] = ToInt(currentFont);
-    out["muteMusic"] = muteMusic;
-    out["muteSound"] = muteSound;
-    out["gamesSavedDatas"] = ListToJSON(gamesSavedDatas);
-    out["gridsRawDatas"] = ListToJSON(gridsRawDatas);
-    out["voiceCommandDatas"] = ListToJSON(voiceCommandDatas);
-    out["voiceCommandsVersionNb"] = voiceCommandsVersionNb;
-    out["localizedTextsDatas"] = ListToJSON(localizedTextsDatas);
-    out["localizedTextsVersionNb"] = localizedTextsVersionNb;
+    out.Raw(",\"version\":");
+    out.String(version);
+    out.Raw(",\"firstTime\":");
+    out.Bool(firstTime);
+    out.Raw(",\"navigationMode\":");
+    out.Int(ToInt(navigationMode));
+    out.Raw(",\"voiceMode\":");
+    out.Int(ToInt(voiceMode));
+    out.Raw(",\"graphMode\":");
+    out.Int(ToInt(graphMode));
+    out.Raw(",\"dyslexia\":");
+    out.Bool(dyslexia);
+    out.Raw(",\"orientation\":");
+    out.Int(ToInt(orientation));
+    out.Raw(",\"currentFont\":");
+    out.Int(ToInt(currentFont));
+    out.Raw(",\"muteMusic\":");
+    out.Bool(muteMusic);
+    out.Raw(",\"muteSound\":");
+    out.Bool(muteSound);
+    out.Raw(",\"gamesSavedDatas\":");
+    WriteSaveJSON(out, gamesSavedDatas);
+    out.Raw(",\"gridsRawDatas\":");
+    WriteSaveJSON(out, gridsRawDatas);
+    out.Raw(",\"voiceCommandDatas\":");
+    WriteSaveJSON(out, voiceCommandDatas);
+    out.Raw(",\"voiceCommandsVersionNb\":");
+    out.Int(voiceCommandsVersionNb);
+    out.Raw(",\"localizedTextsDatas\":");
+    WriteSaveJSON(out, localizedTextsDatas);
+    out.Raw(",\"localizedTextsVersionNb\":");
+    out.Int(localizedTextsVersionNb);
 }
 
 bool UserSave::ReadStoredFields(const nlohmann::ordered_json& in, std::string* error) {

@@ -62,7 +62,7 @@ public:
     void SaveLocalizedTextsUpdate(int32_t newVersionNb);
 
 protected:
-    void WriteStoredFields(nlohmann::ordered_json& out) const override;
+    void WriteStoredFields(SaveJsonText& out) const override;
     bool ReadStoredFields(const nlohmann::ordered_json& in, std::string* error) override;
     std::unique_ptr<SOSave> CreateFresh() const override { return std::make_unique<UserSave>(); }
 
