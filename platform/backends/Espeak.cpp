@@ -65,16 +65,21 @@ bool SelectVoiceLocked(const std::string& name) {
 
 }  // namespace
 
-VoiceSettings MapVoice(const std::string& languageCode, float pitch, float rate) {
+std::string LanguageOf(const std::string& languageCode) {
     std::string language;
     for (char c : languageCode) {
         if (c == '-' || c == '_') break;
         language.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     }
+    return language.empty() ? "en" : language;
+}
+
+VoiceSettings MapVoice(const std::string& languageCode, float pitch, float rate) {
+    const std::string language = LanguageOf(languageCode);
     VoiceSettings voice;
     if (language == "fr") {
         voice.voiceName = "fr";
-    } else if (language.empty() || language == "en") {
+    } else if (language == "en") {
         voice.voiceName = "en-us";
     } else {
         voice.voiceName = language;

@@ -17,6 +17,9 @@ struct VoiceSettings {
     bool operator==(const VoiceSettings&) const = default;
 };
 
+// The language part of a code, lower case: "fr-FR" -> "fr"; "en" when there is none.
+std::string LanguageOf(const std::string& languageCode);
+
 // The game's voice (language code, pitch and rate, 1.0 the voice's normal) in
 // espeak-ng's terms. Out-of-range and non-finite values are clamped.
 VoiceSettings MapVoice(const std::string& languageCode, float pitch, float rate);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <set>
 #include <utility>
 
 #include "engine/Log.h"
@@ -20,15 +19,6 @@ namespace {
 // Below this level (RMS of a 20 ms frame, about -47 dBFS) nobody spoke.
 constexpr double kSilenceRms = 150.0;
 constexpr size_t kFrameSamples = PocketSphinxRecognition::kSampleRate / 50;
-
-std::string LanguageOf(const std::string& code) {
-    std::string language;
-    for (char c : code) {
-        if (c == '-' || c == '_') break;
-        language.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    }
-    return language.empty() ? "en" : language;
-}
 
 // CMU dictionary words can be used as grammar tokens as they stand.
 bool PlainToken(const std::string& word) {
@@ -82,7 +72,7 @@ public:
     Decoder& operator=(const Decoder&) = delete;
 
     void SetLanguage(const std::string& code) {
-        const std::string language = LanguageOf(code);
+        const std::string language = espeak::LanguageOf(code);
         if (language == language_) return;
         language_ = language;
         if (!phrases_.empty()) Build(phrases_);
@@ -208,7 +198,9 @@ private:
         }
         phrases_ = std::move(phrases);
         if (phraseOf.empty()) {
+            // Nothing to listen for: the old phrases must not come back either.
             engine::Log::Warning("The recognition vocabulary is empty");
+            hasSearch_ = false;
             return;
         }
         // A new search under the other name, then the switch: the active one is never replaced.

@@ -159,9 +159,12 @@ TEST_F(SpeechRecognition, FailuresAreReportedAsErrors) {
     Utter(recogniser, Say("next word"));  // no vocabulary yet
     recogniser.SetGrammar(kCommands);
     Utter(recogniser, std::vector<int16_t>(PocketSphinxRecognition::kSampleRate, 0));
+    recogniser.SetGrammar({"?!", ""});  // nothing sayable: the previous phrases are gone too
+    Utter(recogniser, Say("next word"));
     EXPECT_TRUE(heard.results.empty());
     EXPECT_EQ(heard.errors, (std::vector<std::string>{"Speech recognition has no vocabulary to listen for",
-                                                      "Only silence was heard"}));
+                                                      "Only silence was heard",
+                                                      "Speech recognition has no vocabulary to listen for"}));
 }
 
 TEST_F(SpeechRecognition, MissingModelGivesAnErrorNotACrash) {
