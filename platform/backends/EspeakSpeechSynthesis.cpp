@@ -129,7 +129,7 @@ void EspeakSpeechSynthesis::Play(const Job& job) {
     }
     const uint64_t id = job.id;
     posts_.Post([this, id] {
-        // A cancel made after this was posted still wins: it ran on this thread first.
+        // Dropped when CancelSpeech came between this post and its delivery.
         if (!Cancelled(id) && utteranceDone) utteranceDone();
     });
 }
