@@ -22,6 +22,34 @@ namespace {
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 
+// Reads the whole body into `keep` (or drops it), so that nothing of it is left to be
+// taken for the next request of a kept-alive connection. On failure the answer is
+// set (413 or 400) and the connection is closed after it.
+bool ReadBody(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader,
+              size_t limit, std::string* keep) {
+    // A request with neither header carries no body (a bare POST).
+    if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) return true;
+    size_t size = 0;
+    bool tooLarge = false;
+    const bool read = reader([&](const char* data, size_t length) {
+        size += length;
+        if (size > limit) {
+            tooLarge = true;
+            return false;
+        }
+        if (keep) keep->append(data, length);
+        return true;
+    });
+    if (read && !tooLarge) return true;
+    // The library itself refuses an announced length above the limit with 413.
+    const bool refused = tooLarge || res.status == 413;
+    res.status = refused ? 413 : 400;
+    res.set_header("Connection", "close");
+    res.set_content(FailureEnvelope(kCodeBadForm, refused ? "request body too large" : "request body could not be read"),
+                    kJson);
+    return false;
+}
+
 }  // namespace
 
 BackOfficeServer::BackOfficeServer(IContentStore& store, ServerOptions options)
@@ -42,33 +70,19 @@ BackOfficeServer::BackOfficeServer(IContentStore& store, ServerOptions options)
         const std::string path = std::string(kScriptFolder) + std::string(ScriptFileName(script));
         // Reading the body ourselves keeps the whole limit for forms: the library's
         // own form parsing would refuse long "grids_id" lists with a bare 413.
-        server.Post(path, [this, script](const httplib::Request&, httplib::Response& res,
+        server.Post(path, [this, script](const httplib::Request& req, httplib::Response& res,
                                          const httplib::ContentReader& reader) {
-            const size_t limit = impl_->options.maxBodyBytes;
             std::string body;
-            bool tooLarge = false;
-            const bool read = reader([&](const char* data, size_t length) {
-                if (body.size() + length > limit) {
-                    tooLarge = true;
-                    return false;
-                }
-                body.append(data, length);
-                return true;
-            });
-            // The library itself refuses an announced length above the limit with 413.
-            if (tooLarge || res.status == 413) {
-                res.status = 413;
-                res.set_content(FailureEnvelope(kCodeBadForm, "request body too large"), kJson);
-                return;
+            if (ReadBody(req, res, reader, impl_->options.maxBodyBytes, &body)) {
+                res.set_content(impl_->handler.Handle(script, body), kJson);
             }
-            if (!read) {
-                res.status = 400;
-                res.set_content(FailureEnvelope(kCodeBadForm, "request body could not be read"), kJson);
-                return;
-            }
-            res.set_content(impl_->handler.Handle(script, body), kJson);
         });
     }
+    // Without this the library answers a bare POST to an unknown path with 400.
+    server.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
+                             const httplib::ContentReader& reader) {
+        if (ReadBody(req, res, reader, impl_->options.maxBodyBytes, nullptr)) res.status = 404;
+    });
 }
 
 BackOfficeServer::~BackOfficeServer() {

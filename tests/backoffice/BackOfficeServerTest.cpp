@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -139,9 +143,41 @@ TEST_F(BackOfficeHttp, OtherPathsAndMethodsAre404) {
         ASSERT_TRUE(res) << path;
         EXPECT_EQ(res->status, 404) << path;
     }
+    // Their bodies were consumed: the kept-alive connection still reads clean requests.
+    EXPECT_EQ(Envelope("check_connection.php", "")["code"], 1);
     auto get = client_->Get("/backoffice/php/check_connection.php");
     ASSERT_TRUE(get);
     EXPECT_EQ(get->status, 404);
+}
+
+// What a plain socket reads back for a request written byte for byte.
+std::string RawExchange(int port, const std::string& request) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0) answer.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return answer;
+}
+
+TEST_F(BackOfficeHttp, BarePostWithoutLengthHasAnEmptyBody) {
+    const std::string check =
+        RawExchange(port_, "POST /backoffice/php/check_connection.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(check.rfind("HTTP/1.1 200", 0), 0u) << check;
+    EXPECT_NE(check.find(R"({"code":1,"content":"connected"})"), std::string::npos) << check;
+    const std::string texts =
+        RawExchange(port_, "POST /backoffice/php/get_localized_texts.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(texts.find(R"({"code":2,"content":"missing field \"type\""})"), std::string::npos) << texts;
+    const std::string other = RawExchange(port_, "POST /nope.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(other.rfind("HTTP/1.1 404", 0), 0u) << other;
 }
 
 TEST_F(BackOfficeHttp, BodiesOverOneMebibyteAreRefused) {
