@@ -91,6 +91,21 @@ void BM_VoiceCommandsVersion(benchmark::State& state) {
     PostLoop(state, "get_localized_voice_commands.php", "type=0");
 }
 
+// The same answer without HTTP: what the store and the envelope cost on their own.
+void BM_HandleCompleteGridsNoHttp(benchmark::State& state) {
+    Served& served = Server();
+    const ScriptHandler handler(*served.store);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string envelope = handler.Handle(Script::GetCompleteGrids, "are_full_version=1");
+        bytes += envelope.size();
+        benchmark::DoNotOptimize(envelope.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+BENCHMARK(BM_HandleCompleteGridsNoHttp)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_GetCompleteGrids)->Threads(1)->Threads(8)->Threads(32)->UseRealTime();
 BENCHMARK(BM_OwnedGridsVersions)->Threads(1)->Threads(32)->UseRealTime();
 BENCHMARK(BM_VoiceCommandsVersion)->Threads(32)->UseRealTime();

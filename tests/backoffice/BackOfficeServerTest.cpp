@@ -18,6 +18,7 @@
 #include "backoffice/ContentImport.h"
 #include "backoffice/SqliteContentStore.h"
 #include "tests/backoffice/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 using namespace echogrid::backoffice;
 using echogrid::testing::FixturePath;
@@ -230,6 +231,36 @@ TEST_F(BackOfficeHttp, ConcurrentClientsAllGetTheirAnswers) {
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(good, 8 * 25);
+}
+
+}  // namespace
+
+namespace {
+
+// A store whose database is gone: every read fails.
+class BrokenStore final : public IContentStore {
+public:
+    std::vector<GridVersion> GridVersions(const std::vector<int32_t>*) override { throw StoreError("disk I/O error"); }
+    std::vector<std::string> GridDocuments(const std::vector<int32_t>*) override { throw StoreError("disk I/O error"); }
+    std::optional<StoredGrid> FindGrid(int32_t) override { throw StoreError("disk I/O error"); }
+    int32_t ListVersion(ContentList) override { throw StoreError("disk I/O error"); }
+    std::vector<VoiceCommandRecord> VoiceCommands() override { throw StoreError("disk I/O error"); }
+    std::vector<LocalizedTextRecord> LocalizedTexts() override { throw StoreError("disk I/O error"); }
+    bool IsEmpty() override { throw StoreError("disk I/O error"); }
+    void Write(const std::function<void(IContentWriter&)>&) override { throw StoreError("disk I/O error"); }
+};
+
+TEST(BackOfficeScripts, AStoreFailureIsAnEnvelopeAndALogLine) {
+    echogrid::testing::LogCapture log;
+    BrokenStore store;
+    const ScriptHandler handler(store);
+    const json envelope = json::parse(handler.Handle(Script::GetLocalizedTexts, "type=0"));
+    EXPECT_EQ(envelope["code"], kCodeServerError);
+    EXPECT_TRUE(envelope["content"].is_string());
+    EXPECT_TRUE(log.Contains(echogrid::engine::LogLevel::Error, "get_localized_texts.php: store failure: disk I/O error"));
+    // The form is judged before the store is asked.
+    EXPECT_EQ(json::parse(handler.Handle(Script::GetLocalizedTexts, "type=7"))["code"], kCodeBadForm);
+    EXPECT_EQ(json::parse(handler.Handle(Script::CheckConnection, ""))["code"], 1);
 }
 
 }  // namespace
