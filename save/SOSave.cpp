@@ -173,7 +173,8 @@ bool SOSave::SaveToFile() {
     // The text is written after room for the envelope's prefix, which goes in front
     // once the length is known: no copy of the text.
     OnBeforeSerialize();
-    std::string stream(SaveEnvelope::kMaxPrefixSize, '\0');
+    std::string& stream = saveBuffer_;
+    stream.assign(SaveEnvelope::kMaxPrefixSize, '\0');
     AppendStoredText(stream);
     const size_t start = SaveEnvelope::WritePrefixBefore(stream.data(), stream.size() - SaveEnvelope::kMaxPrefixSize);
     stream.push_back(static_cast<char>(SaveEnvelope::kEndRecord));

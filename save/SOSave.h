@@ -101,6 +101,8 @@ private:
     void KeepUnreadableFile(const std::string& path, const std::string* bytes);
 
     mutable size_t lastTextSize_ = 0;
+    // Kept between saves: a large save then reuses its pages instead of faulting in new ones.
+    std::string saveBuffer_;
     bool savingBlocked_ = false;
     std::string lastUnreadableCopy_;
 };

@@ -133,11 +133,6 @@ void BM_SaveWithSync(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(save.Save());
 }
 
-void BM_SerializeOnly(benchmark::State& state) {
-    auto& save = LargeRecord();
-    for (auto _ : state) benchmark::DoNotOptimize(SaveEnvelope::Wrap(save.Serialize()));
-}
-
 void BM_LoadAndParse(benchmark::State& state) {
     Installed<platform::DiskFileSystem> installed;
     if (!LargeRecord().Save()) state.SkipWithError("save failed");
@@ -159,7 +154,6 @@ void BM_NlohmannParseOnly(benchmark::State& state) {
 BENCHMARK(BM_SaveWithoutSync)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteRename)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveWithSync)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SerializeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParseOnly)->Unit(benchmark::kMillisecond);
 
