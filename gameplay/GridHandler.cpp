@@ -58,7 +58,15 @@ void GridHandler::ClearGrid() {
     _currentWordIndex = -1;
 }
 
+void GridHandler::StopPendingSequences() {
+    // A score popup or a next-word step of the previous grid must not act on this one.
+    if (_scorePopupCor) StopSequence(_scorePopupCor);
+    _scorePopupCor = {};
+    if (::echogrid::WordWritingHandler* writing = WordWritingHandler()) writing->CancelPendingSequences();
+}
+
 void GridHandler::Init(std::shared_ptr<::echogrid::GridData> pGridData) {
+    StopPendingSequences();
     _gridData = std::move(pGridData);
     if (!_scoreHandler) _scoreHandler = std::make_unique<::echogrid::ScoreHandler>(*this);
     _scoreHandler->Reset();
@@ -484,12 +492,13 @@ void GridHandler::SetGridFinished() {
     _scoreHandler->CalculateScore();
     PauseTime();
     if (_ports.sounds != nullptr) _ports.sounds->PlaySound(ISoundEffects::kWin);
-    StartSequence(corOpenScorePopup());
+    _scorePopupCor = StartSequence(corOpenScorePopup());
     SaveCurrentGrid();
 }
 
 engine::Sequence GridHandler::corOpenScorePopup() {
     co_await engine::WaitForSeconds(kScorePopupDelaySeconds);
+    _scorePopupCor = {};
     if (_ports.gameScreen == nullptr) co_return;
     _ports.gameScreen->OpenScorePopup();
     if (IScorePopup* popup = _ports.gameScreen->ScorePopup()) popup->PresentVocalScore();

@@ -41,7 +41,8 @@ public:
     void SetPorts(const GameplayPorts& ports) { _ports = ports; }
 
     // --- starting a grid ----------------------------------------------------------
-    // Null plays the built-in sample grid (and makes it the selected grid). A grid that
+    // Null plays the built-in sample grid (and makes it the selected grid). Timed steps
+    // still pending for the previous grid are cancelled. A grid that
     // fails validation is refused: one error line with its id and every problem, and the
     // handler is left with no grid (nothing selected, nothing saved).
     void Init(std::shared_ptr<::echogrid::GridData> pGridData);
@@ -115,6 +116,7 @@ private:
     int32_t GetNotFoundWordIndex(int32_t wordStartingIndex, E_WordSearchType type) const;
     void SelectFirstWordFromLineColumn(int32_t index, int mode);
     engine::Sequence corOpenScorePopup();
+    void StopPendingSequences();
     int32_t IndexOfWord(const GridWordData* wordData) const;
 
     ::echogrid::WordWritingHandler* _wordWritingHandler = nullptr;
@@ -128,6 +130,7 @@ private:
     bool _isTimePaused = true;
     int32_t _revealedWordsNb = 0;
 
+    engine::SequenceHandle _scorePopupCor;
     Tweakables* _tweakables = nullptr;
     GameplayPorts _ports;
 };

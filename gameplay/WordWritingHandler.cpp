@@ -122,6 +122,12 @@ void WordWritingHandler::CloseWordWritingPopup() {
     }
 }
 
+void WordWritingHandler::CancelPendingSequences() {
+    StopAllSequences();
+    _revealWordCor = {};
+    _allInputsLocked = false;
+}
+
 // --- slots and keyboard ---------------------------------------------------------------
 
 void WordWritingHandler::Init() {

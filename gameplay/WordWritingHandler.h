@@ -70,6 +70,9 @@ public:
     void RefreshWordCompleteUI(bool isCorrectWord);
     void RemoveWordCompleteUI();
     void CloseWordWritingPopup();
+    // Stops the feedback, reveal and hint steps still pending and unlocks the inputs
+    // (a new grid starts).
+    void CancelPendingSequences();
 
     // --- properties ---------------------------------------------------------------
     GridWordData* SelectedWordData() const;

@@ -105,6 +105,20 @@ TEST_F(GridProgressTest, TheEndPlaysTheWinSoundFreezesTheTimerAndOpensTheScorePo
     EXPECT_EQ(screen.scorePopupOpenings, 1);
 }
 
+TEST_F(GridProgressTest, StepsPendingForAGridDoNotActOnTheNextOne) {
+    for (std::size_t i = 0; i < 6; ++i) Find(i);  // finished: score popup due in 2.5 s
+    grid->Init(MiniGrid());
+    grid->SelectNextWord(true);
+    writing->TestCurrentWord("ete", true);  // right: next word due in 2.5 s
+    auto other = MiniGrid();
+    other->_id = 8;
+    grid->Init(other);
+    EXPECT_FALSE(writing->AllInputsLocked());
+    Advance(5);
+    EXPECT_EQ(screen.scorePopupOpenings, 0);
+    EXPECT_EQ(grid->CurrentWordData(), nullptr);
+}
+
 TEST_F(GridProgressTest, TheTimerRunsInGameTimeOnlyWhileResumed) {
     RunFrames(10, 1.0);
     EXPECT_FLOAT_EQ(grid->ElapsedTime(), 0.0f);
