@@ -58,7 +58,7 @@ std::shared_ptr<T> FirstWith(const std::vector<std::shared_ptr<T>>& items, int32
 
 void UserSave::ResetStateBeforeLoadingSave() {
     firstTime = true;
-    version = "0";
+    version.assign(1, '0');  // not = "0": GCC 12 warns falsely (-Wrestrict) on that form
     navigationMode = ESpeechMode::None;
     voiceMode = ESpeechMode::None;
     currentFont = EFont::None;
