@@ -61,6 +61,18 @@ protected:
         Advance(2.5);
     }
 
+    int UnlockedCells(GridWordData* word) {
+        int n = 0;
+        for (const GridCellData* cell : grid->GetCellsDataFromWord(word)) n += cell->state != E_CellState::Locked;
+        return n;
+    }
+    GridWordData* RoomiestOpenWord() {
+        GridWordData* best = nullptr;
+        for (GridWordData* word : grid->WordsToBeFound())
+            if (best == nullptr || UnlockedCells(word) > UnlockedCells(best)) best = word;
+        return best;
+    }
+
     int InteractiveSlots() {
         int n = 0;
         for (const auto& slot : writing->CharactersSlots()) n += slot.state != E_CharacterState::LockedSlot;
@@ -191,7 +203,12 @@ TEST_P(WholeGameTest, PlaysTheSampleGridToTheScoreThenOpensItEmptyAgain) {
     int turn = 0;
     while (grid->HasWordToBeFound()) {
         ASSERT_LT(turn, 100);
-        if (mode != ESpeechMode::Total && turn % 4 == 0) {
+        GridWordData* roomy = RoomiestOpenWord();
+        const int hintTurn = mode == ESpeechMode::Sans ? 2 : 5;  // after the scripted turns
+        if (mode != ESpeechMode::Total && turn >= hintTurn && !used.count("hints past the limit") &&
+            UnlockedCells(roomy) >= 4) {
+            TouchWord(roomy);  // room for four hints before the word is complete
+        } else if (mode != ESpeechMode::Total && turn % 4 == 0) {
             TouchWord(grid->WordsToBeFound().back());
         } else if (turn % 4 == 1 || (mode == ESpeechMode::Total && turn % 4 == 0)) {
             LineOrColumn(turn);
