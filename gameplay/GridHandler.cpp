@@ -71,10 +71,8 @@ void GridHandler::Init(std::shared_ptr<::echogrid::GridData> pGridData) {
     if (!_scoreHandler) _scoreHandler = std::make_unique<::echogrid::ScoreHandler>(*this);
     _scoreHandler->Reset();
 
-    if (!_gridData) {
-        _gridData = CreateSampleGrid();
-        if (_gridData) TweakablesRef().data.SelectedGridDataSO.SetCurrentGridData(_gridData);
-    }
+    const bool sample = !_gridData;
+    if (sample) _gridData = CreateSampleGrid();
 
     _elapsedTime = 0.0f;
     _currentWordIndex = -1;
@@ -94,6 +92,7 @@ void GridHandler::Init(std::shared_ptr<::echogrid::GridData> pGridData) {
         return;
     }
 
+    if (sample) TweakablesRef().data.SelectedGridDataSO.SetCurrentGridData(_gridData);
     _gridData->ResetDynamicDatas();
     _gridData->SortWordsFromLineToColumn();
     BuildCells();

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "gameplay/TextTools.h"
 #include "model/GridFormat.h"
 #include "tests/gameplay/GameplayFixture.h"
+
+namespace echogrid {
+// Readable test names and failure lines.
+static void PrintTo(ESpeechMode mode, std::ostream* out) { *out << ToString(mode); }
+}  // namespace echogrid
 
 namespace echogrid::testing {
 namespace {
