@@ -47,7 +47,7 @@ Tweakables& GridHandler::TweakablesRef() {
     return *_tweakables;
 }
 
-UserSave& GridHandler::Save() { return TweakablesRef().save; }
+UserSave& GridHandler::UserSaveRef() { return TweakablesRef().save; }
 
 // --- starting a grid ----------------------------------------------------------------
 
@@ -97,7 +97,7 @@ void GridHandler::Init(std::shared_ptr<::echogrid::GridData> pGridData) {
     _gridData->SortWordsFromLineToColumn();
     BuildCells();
 
-    UserSave& save = Save();
+    UserSave& save = UserSaveRef();
     if (std::shared_ptr<GridSavedData> existing = save.GetGridSavedData(_gridData->_id)) {
         _currentSave = std::move(existing);
         LoadSave(*_currentSave);
@@ -423,7 +423,7 @@ void GridHandler::SaveCurrentGrid() {
     if (!_currentSave) return;
     _currentSave->_elapsedTime = static_cast<int32_t>(std::floor(_elapsedTime));
     _currentSave->_revealedWordsNb = _revealedWordsNb;
-    Save().Save();
+    UserSaveRef().Save();
 }
 
 void GridHandler::FillCellsFromWord(GridWordData* wordData) {

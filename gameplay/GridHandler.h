@@ -36,7 +36,7 @@ public:
     // unless set.
     void SetTweakables(Tweakables* tweakables) { _tweakables = tweakables; }
     Tweakables& TweakablesRef();
-    UserSave& Save();
+    UserSave& UserSaveRef();
     GameplayPorts& Ports() { return _ports; }
     void SetPorts(const GameplayPorts& ports) { _ports = ports; }
 

@@ -43,12 +43,12 @@ std::string WordWritingHandler::PlayerCharacterByCharacterWordInput() const {
 
 ESpeechMode WordWritingHandler::NavigationMode() {
     GridHandler* grid = GridHandlerRef();
-    return grid != nullptr ? grid->Save().navigationMode : ESpeechMode::None;
+    return grid != nullptr ? grid->UserSaveRef().navigationMode : ESpeechMode::None;
 }
 
 ESpeechMode WordWritingHandler::VoiceMode() {
     GridHandler* grid = GridHandlerRef();
-    return grid != nullptr ? grid->Save().voiceMode : ESpeechMode::None;
+    return grid != nullptr ? grid->UserSaveRef().voiceMode : ESpeechMode::None;
 }
 
 // --- ports ----------------------------------------------------------------------------
@@ -189,7 +189,7 @@ int32_t WordWritingHandler::GetRandomExtraCharactersNb(int32_t wordLength) const
     const int32_t s = _shuffleCharactersUsed ? 1 : 0;
     const int32_t length = wordLength;
     ESpeechMode mode = ESpeechMode::None;
-    if (_gridHandler != nullptr) mode = _gridHandler->Save().navigationMode;
+    if (_gridHandler != nullptr) mode = _gridHandler->UserSaveRef().navigationMode;
     switch (mode) {
         case ESpeechMode::Sans:
             return (6 - s) * 3 - length;
