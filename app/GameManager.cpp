@@ -5,6 +5,7 @@
 #include "audio/AudioManager.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "gameplay/AudioPorts.h"
 #include "gameplay/GameplayPorts.h"
 #include "gameplay/GridHandler.h"
 #include "localization/Localization.h"
@@ -22,34 +23,10 @@
 
 namespace echogrid {
 
-// Gameplay talks to the speech queue and the sound effects through narrow ports;
-// these forward to the audio manager's services, looked up at call time because the
-// speaker handler belongs to the scene.
+// Gameplay reaches the speech queue and the sound effects through these ports.
 struct GameManager::Adapters {
-    struct Speaker final : ISentenceSink {
-        SpeakerHandler* Queue() const {
-            auto* audio = AudioManager::Instance();
-            return audio ? audio->speakerHandler.Get() : nullptr;
-        }
-        void AddSentence(const std::string& s) override {
-            if (auto* q = Queue()) q->AddSentence(s);
-        }
-        void NewSentence(const std::string& s) override {
-            if (auto* q = Queue()) q->NewSentence(s);
-        }
-        void ResetSentence() override {
-            if (auto* q = Queue()) q->ResetSentence();
-        }
-        void PleaseRepeat() override {
-            if (auto* q = Queue()) q->PleaseRepeat();
-        }
-    } speaker;
-    struct Sounds final : ISoundEffects {
-        void PlaySound(std::string_view name) override {
-            auto* audio = AudioManager::Instance();
-            if (audio && audio->soundsFxHandler) audio->soundsFxHandler->PlaySound(std::string(name));
-        }
-    } sounds;
+    SpeakerSentenceSink speaker;
+    AudioManagerSounds sounds;
 };
 
 GameManager::GameManager() : adapters_(std::make_unique<Adapters>()) {}
