@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Clickable.h"
+#include "engine/ui/Image.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace echogrid::testing {
+namespace {
+
+using engine::ui::Clickable;
+using engine::ui::Image;
+using engine::ui::PointerEventData;
+using engine::ui::PointerKind;
+using engine::ui::Vector2;
+
+// Writes every pointer event it gets into a shared journal.
+class Journal : public Clickable {
+public:
+    explicit Journal(std::vector<std::string>& out) : out_(out) {}
+    void OnPointerEnter(const PointerEventData& d) override { Clickable::OnPointerEnter(d); Note("enter"); }
+    void OnPointerExit(const PointerEventData& d) override { Clickable::OnPointerExit(d); Note("exit"); }
+    void OnPointerDown(const PointerEventData& d) override { Clickable::OnPointerDown(d); Note("down"); }
+    void OnPointerUp(const PointerEventData& d) override { Clickable::OnPointerUp(d); Note("up"); }
+
+protected:
+    void Awake() override { onClick.Add([this] { Note("click"); }); }
+
+private:
+    void Note(const char* what) { out_.push_back(name() + ":" + what); }
+    std::vector<std::string>& out_;
+};
+
+class EventSystemTest : public UiTest {
+protected:
+    // A button with an image, at a canvas rectangle.
+    Journal* Button(const char* name, engine::ui::Rect r, engine::SceneObject* parent = nullptr) {
+        auto* box = Box(name, r, parent);
+        box->sceneObject().AddComponent<Image>();
+        return box->sceneObject().AddComponent<Journal>(journal);
+    }
+    // Canvas units to screen pixels (the screen is 1000 × 2000 pixels, y down).
+    static Vector2 At(float x, float y) { return {x, 2000 - y}; }
+    void Tap(PointerKind kind, Vector2 p, int64_t id = 0) {
+        events->PointerDown(kind, id, p);
+        events->PointerUp(kind, id, p);
+    }
+    std::vector<std::string> journal;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(EventSystemTest, MouseHoverPressAndClickReachTheButton) {
+    Button("ok", {100, 100, 200, 100});
+    events->PointerMove(PointerKind::Mouse, 0, At(50, 50));
+    events->PointerMove(PointerKind::Mouse, 0, At(150, 150));
+    Tap(PointerKind::Mouse, At(160, 150));
+    events->PointerMove(PointerKind::Mouse, 0, At(500, 500));
+    EXPECT_EQ(journal, (Lines{"ok:enter", "ok:down", "ok:up", "ok:click", "ok:exit"}));
+}
+
+TEST_F(EventSystemTest, TheLastDrawnTargetWinsAndNonTargetsLetThePointerThrough) {
+    Button("under", {0, 0, 400, 400});
+    Button("over", {100, 100, 100, 100});
+    Tap(PointerKind::Mouse, At(150, 150));
+    Tap(PointerKind::Mouse, At(300, 300));
+    EXPECT_EQ(journal, (Lines{"over:enter", "over:down", "over:up", "over:click", "over:exit", "under:enter",
+                              "under:down", "under:up", "under:click"}));
+
+    journal.clear();
+    auto* label = Box("label", {0, 0, 400, 400});  // drawn last, but not a raycast target
+    label->sceneObject().AddComponent<Image>()->SetRaycastTarget(false);
+    Tap(PointerKind::Mouse, At(150, 150));
+    EXPECT_EQ(journal, (Lines{"under:exit", "over:enter", "over:down", "over:up", "over:click"}));
+
+    journal.clear();
+    auto* block = Box("block", {0, 0, 1000, 2000});  // a transparent overlay swallows input
+    block->sceneObject().AddComponent<Image>(engine::ui::Color::Clear());
+    Tap(PointerKind::Mouse, At(150, 150));
+    EXPECT_EQ(journal, (Lines{"over:exit"}));
+}
+
+TEST_F(EventSystemTest, ClickNeedsPressAndReleaseOnTheSameButtonWithoutDrag) {
+    Button("a", {0, 0, 100, 100});
+    Button("b", {200, 0, 100, 100});
+    events->PointerDown(PointerKind::Touch, 7, At(50, 50));
+    events->PointerMove(PointerKind::Touch, 7, At(250, 50));
+    events->PointerUp(PointerKind::Touch, 7, At(250, 50));
+    EXPECT_EQ(journal, (Lines{"a:enter", "a:down", "a:up", "a:exit"}));
+
+    journal.clear();
+    events->PointerDown(PointerKind::Touch, 8, At(50, 50));
+    events->PointerMove(PointerKind::Touch, 8, At(55, 52));  // within the drag threshold
+    events->PointerUp(PointerKind::Touch, 8, At(55, 52));
+    EXPECT_EQ(journal, (Lines{"a:enter", "a:down", "a:up", "a:click", "a:exit"}));
+}
+
+TEST_F(EventSystemTest, TouchSwitchAndNonInteractableGroupsStopClicks) {
+    Journal* ok = Button("ok", {0, 0, 100, 100});
+    events->SetTouchEnabled(false);
+    Tap(PointerKind::Touch, At(50, 50), 3);
+    EXPECT_TRUE(journal.empty());
+    Tap(PointerKind::Mouse, At(50, 50));  // the mouse still works
+    EXPECT_EQ(journal, (Lines{"ok:enter", "ok:down", "ok:up", "ok:click"}));
+
+    journal.clear();
+    events->SetTouchEnabled(true);
+    ok->sceneObject().AddComponent<engine::ui::CanvasGroup>()->SetInteractable(false);
+    Tap(PointerKind::Touch, At(50, 50), 4);
+    EXPECT_EQ(journal, (Lines{"ok:enter", "ok:down", "ok:up", "ok:exit"}));  // events, but no click
+
+    journal.clear();
+    canvasObject->GetComponent<engine::ui::InputReceiver>()->SetEnabled(false);
+    Tap(PointerKind::Touch, At(50, 50), 5);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(EventSystemTest, EventsBubbleToTheNearestHandlerAndHiddenObjectsAreMissed) {
+    Journal* panel = Button("panel", {0, 0, 300, 300});
+    auto* icon = Box("icon", {10, 10, 50, 50}, &panel->sceneObject());
+    icon->sceneObject().AddComponent<Image>();
+    Tap(PointerKind::Touch, At(20, 20), 1);
+    EXPECT_EQ(journal, (Lines{"panel:enter", "panel:down", "panel:up", "panel:click", "panel:exit"}));
+
+    journal.clear();
+    panel->sceneObject().SetActive(false);
+    Tap(PointerKind::Touch, At(20, 20), 2);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(EventSystemTest, BackKeyIsDownForOneFrame) {
+    EXPECT_FALSE(engine::ui::Input::BackKeyDown());
+    engine::ui::Input::NotifyBackKey();
+    RunFrames(1);
+    EXPECT_TRUE(engine::ui::Input::BackKeyDown());
+    RunFrames(1);
+    EXPECT_FALSE(engine::ui::Input::BackKeyDown());
+}
+
+}  // namespace
+}  // namespace echogrid::testing
