@@ -585,8 +585,13 @@ def check_grid(grid, phrasings):
         if g in answers:
             problems.append("%s: same answer as word %r" % (where, answers[g]))
         answers[g] = wid
-        if not str(w.get("definition", "")).strip():
+        clue = str(w.get("definition", ""))
+        if not clue.strip():
             problems.append("%s: no clue" % where)
+        if "__" in clue or "..." in clue or "…" in clue:
+            problems.append("%s: the clue has a blank, which speech cannot read" % where)
+        if g in re.findall(r"[A-Z]+", grid_format(clue)):
+            problems.append("%s: the clue gives the answer away" % where)
         d = w.get("direction")
         x, y = w.get("starting_line_index"), w.get("starting_column_index")
         if d not in (0, 1) or not isinstance(x, int) or not isinstance(y, int):
