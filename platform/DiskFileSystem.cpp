@@ -1,6 +1,7 @@
 #include "platform/DiskFileSystem.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +50,35 @@ std::string TempPathFor(const fs::path& target) {
     return (target.parent_path() / name).string();
 }
 
+// The writer of ".<name>.tmp.<pid>.<n>", or 0 when the name is not one of ours.
+long TempFileOwner(const std::string& name) {
+    if (name.empty() || name[0] != '.') return 0;
+    const auto tmp = name.rfind(".tmp.");
+    if (tmp == std::string::npos || tmp == 0) return 0;
+    const std::string rest = name.substr(tmp + 5);
+    const auto dot = rest.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 >= rest.size()) return 0;
+    const auto digits = [](const std::string& s) { return std::all_of(s.begin(), s.end(), ::isdigit); };
+    if (!digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1)) || dot > 9) return 0;
+    return std::stol(rest.substr(0, dot));
+}
+
+// A process killed in the middle of a save leaves its temporary file behind; the
+// rename never happened, so the file holds nothing anyone needs. Files of writers
+// that are still alive are left alone.
+void RemoveStaleTempFiles(const fs::path& folder) {
+    std::error_code ec;
+    int removed = 0;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const long pid = TempFileOwner(entry.path().filename().string());
+        if (pid <= 0 || !entry.is_regular_file(ec)) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        if (fs::remove(entry.path(), ec)) ++removed;
+    }
+    if (removed > 0)
+        engine::Log::Info("Files: removed " + std::to_string(removed) + " temporary file(s) left by interrupted saves");
+}
+
 void SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -70,7 +100,9 @@ DiskFileSystem::DiskFileSystem(const std::string& dataFolder) {
     if (!ready_) {
         engine::Log::Error("Files: cannot create data folder " + dataFolder_ + ": " +
                            (ec ? ec.message() : std::string("not a folder")));
+        return;
     }
+    RemoveStaleTempFiles(dataFolder_);
 }
 
 FileResult DiskFileSystem::ReadFile(const std::string& path) {

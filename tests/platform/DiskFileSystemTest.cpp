@@ -1,4 +1,6 @@
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -139,6 +141,39 @@ TEST(DiskFileSystem, UnusableDataFolderFailsEveryCallWithoutCrashing) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot create data folder"));
     EXPECT_FALSE(files.WriteFileAtomic("save.dat", "x"));
     EXPECT_FALSE(files.ReadFile("save.dat"));
+}
+
+}  // namespace
+}  // namespace echogrid::platform
+
+namespace echogrid::platform {
+namespace {
+
+TEST(DiskFileSystem, TemporaryFilesOfKilledWritersAreRemovedAtStart) {
+    TempFolder tmp;
+    const std::string folder = tmp / "data";
+    std::filesystem::create_directories(folder);
+    // A writer that is gone: a child that has already been reaped.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const auto touch = [&](const std::string& name) { std::ofstream(folder + "/" + name) << "half"; };
+    const std::string dead = ".save.dat.tmp." + std::to_string(child) + ".3";
+    const std::string alive = ".save.dat.tmp." + std::to_string(::getpid()) + ".0";
+    touch(dead);
+    touch(alive);
+    touch("save.dat");
+    touch("notes.tmp.txt");  // not one of ours
+
+    LogCapture log;
+    DiskFileSystem files(folder);
+    EXPECT_FALSE(files.Exists(dead));
+    EXPECT_TRUE(files.Exists(alive));
+    EXPECT_TRUE(files.Exists("save.dat"));
+    EXPECT_TRUE(files.Exists("notes.tmp.txt"));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "removed 1 temporary file"));
 }
 
 }  // namespace
