@@ -1,0 +1,302 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/render/ShapeMask.h"
+
+namespace echogrid::engine::render {
+namespace {
+
+constexpr std::size_t kMaxTextTextures = 4096;
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_FRect ToSdl(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+bool StartTtf() {
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        Log::Error(std::string("Text drawing unavailable: ") + TTF_GetError());
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    return true;
+}
+
+std::string FontKey(const std::string& path, int size) { return path + '#' + std::to_string(size); }
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int32_t width, int32_t height) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->ttfStarted_ = StartTtf();
+    if (!r->ResizeOffscreen(width, height)) return nullptr;
+    return r;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window) {
+    if (window == nullptr) return nullptr;
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->ttfStarted_ = StartTtf();
+    r->window_ = window;
+    r->renderer_ = SDL_CreateRenderer(window, -1, 0);
+    if (r->renderer_ == nullptr) {
+        Log::Error(std::string("No renderer for the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    return r;
+}
+
+bool SdlRenderer::ResizeOffscreen(int32_t width, int32_t height) {
+    if (window_ != nullptr) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (renderer == nullptr) {
+        Log::Error(std::string("No software renderer: ") + SDL_GetError());
+        if (surface != nullptr) SDL_FreeSurface(surface);
+        return false;
+    }
+    // Textures belong to the renderer they were made with.
+    for (auto* cache : {&texts_, &shapes_, &sprites_}) {
+        for (auto& [key, entry] : *cache)
+            if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
+        cache->clear();
+    }
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+    surface_ = surface;
+    renderer_ = renderer;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto* cache : {&texts_, &shapes_, &sprites_})
+        for (auto& [key, entry] : *cache)
+            if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, font] : openFonts_) TTF_CloseFont(font);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+}
+
+int32_t SdlRenderer::width() const {
+    int w = 0, h = 0;
+    if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int32_t SdlRenderer::height() const {
+    int w = 0, h = 0;
+    if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void SdlRenderer::BeginFrame(Color clear) {
+    ++frame_;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::EndFrame() {
+    if (window_ != nullptr) SDL_RenderPresent(renderer_);
+    Evict();
+}
+
+void SdlRenderer::Evict() {
+    if (texts_.size() <= kMaxTextTextures) return;
+    // Drop what was not drawn in the last frames; a grid's letters stay.
+    std::vector<int64_t> ages;
+    for (const auto& [key, e] : texts_) ages.push_back(e.lastUsed);
+    std::nth_element(ages.begin(), ages.begin() + static_cast<std::ptrdiff_t>(ages.size() / 2), ages.end());
+    const int64_t cut = ages[ages.size() / 2];
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (it->second.lastUsed <= cut && it->second.lastUsed < frame_) {
+            if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::SetClip(const PixelRect* clip) {
+    if (clip == nullptr) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const SDL_Rect r{static_cast<int>(std::lround(clip->x)), static_cast<int>(std::lround(clip->y)),
+                     std::max(0, static_cast<int>(std::lround(clip->width))),
+                     std::max(0, static_cast<int>(std::lround(clip->height)))};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderer::Tint(SDL_Texture* texture, Color color) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
+    SDL_SetTextureAlphaMod(texture, Byte(color.a));
+}
+
+void SdlRenderer::FillRect(const PixelRect& rect, Color color) {
+    SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+    const SDL_FRect r = ToSdl(rect);
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderer::DrawShape(const PixelRect& rect, const ShapeStyle& style, Color color) {
+    if (rect.width < 1 || rect.height < 1) return;
+    if (style.kind == ShapeKind::Rect) {
+        FillRect(rect, color);
+        return;
+    }
+    const int w = static_cast<int>(std::lround(rect.width));
+    const int h = static_cast<int>(std::lround(rect.height));
+    const std::string key = std::to_string(static_cast<int>(style.kind)) + ':' + std::to_string(w) + 'x' +
+                            std::to_string(h) + ':' + std::to_string(std::lround(style.radius * 4)) + ':' +
+                            std::to_string(std::lround(style.thickness * 4));
+    CachedTexture& entry = shapes_[key];
+    if (entry.texture == nullptr) {
+        const std::vector<uint8_t> mask = RasterizeShape(style, w, h);
+        std::vector<uint32_t> pixels(mask.size());
+        for (std::size_t i = 0; i < mask.size(); ++i) pixels[i] = (uint32_t{mask[i]} << 24) | 0x00FFFFFFu;
+        entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (entry.texture == nullptr) {
+            shapes_.erase(key);
+            return;
+        }
+        SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), w * 4);
+        entry.width = w;
+        entry.height = h;
+    }
+    entry.lastUsed = frame_;
+    Tint(entry.texture, color);
+    const SDL_FRect r = ToSdl(rect);
+    SDL_RenderCopyF(renderer_, entry.texture, nullptr, &r);
+}
+
+bool SdlRenderer::DrawSprite(const std::string& name, const PixelRect& rect, Color tint, bool preserveAspect) {
+    auto found = sprites_.find(name);
+    if (found == sprites_.end()) {
+        std::string path = name;
+        if (path.size() < 4 || path.compare(path.size() - 4, 4, ".png") != 0) path += ".png";
+        if (!spriteFolder_.empty() && path.front() != '/') path = spriteFolder_ + "/" + path;
+        CachedTexture entry;
+        if (SDL_Surface* image = IMG_Load(path.c_str())) {
+            entry.texture = SDL_CreateTextureFromSurface(renderer_, image);
+            entry.width = image->w;
+            entry.height = image->h;
+            SDL_FreeSurface(image);
+        }
+        if (entry.texture == nullptr) Log::Warning("Sprite '" + name + "' not loaded from " + path + ": " + IMG_GetError());
+        found = sprites_.emplace(name, entry).first;
+    }
+    CachedTexture& entry = found->second;
+    if (entry.texture == nullptr) return false;
+    SDL_FRect r = ToSdl(rect);
+    if (preserveAspect && entry.width > 0 && entry.height > 0) {
+        const float scale = std::min(rect.width / static_cast<float>(entry.width), rect.height / static_cast<float>(entry.height));
+        const float w = static_cast<float>(entry.width) * scale, h = static_cast<float>(entry.height) * scale;
+        r = {rect.x + (rect.width - w) / 2, rect.y + (rect.height - h) / 2, w, h};
+    }
+    Tint(entry.texture, tint);
+    SDL_RenderCopyF(renderer_, entry.texture, nullptr, &r);
+    return true;
+}
+
+TTF_Font* SdlRenderer::Font(const FontRequest& request, bool& synthesiseBold) {
+    synthesiseBold = false;
+    if (!ttfStarted_) return nullptr;
+    const int size = std::max(1, static_cast<int>(std::lround(request.size)));
+    std::string path = fonts_.Resolve(request.family, request.bold);
+    if (request.bold && path == fonts_.Resolve(request.family, false)) synthesiseBold = true;
+    if (path.empty()) return nullptr;
+    const std::string key = FontKey(path, size) + (synthesiseBold ? "b" : "");
+    auto found = openFonts_.find(key);
+    if (found != openFonts_.end()) return found->second;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    if (font == nullptr) {
+        Log::Error("Font " + path + " not opened: " + TTF_GetError());
+    } else if (synthesiseBold) {
+        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    }
+    openFonts_[key] = font;  // a failure is remembered too: logged once
+    return font;
+}
+
+float SdlRenderer::TextWidth(std::string_view utf8, const FontRequest& font) {
+    if (utf8.empty()) return 0.0f;
+    bool synthetic = false;
+    TTF_Font* f = Font(font, synthetic);
+    if (f == nullptr) return 0.0f;
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(f)) + '|';
+    key.append(utf8);
+    auto found = widths_.find(key);
+    if (found != widths_.end()) return static_cast<float>(found->second);
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, key.c_str() + key.find('|') + 1, &w, &h);
+    if (widths_.size() > 16384) widths_.clear();
+    widths_[key] = w;
+    return static_cast<float>(w);
+}
+
+float SdlRenderer::LineHeight(const FontRequest& font) {
+    bool synthetic = false;
+    TTF_Font* f = Font(font, synthetic);
+    return f != nullptr ? static_cast<float>(TTF_FontLineSkip(f)) : font.size * 1.2f;
+}
+
+void SdlRenderer::DrawText(std::string_view utf8, const FontRequest& font, float x, float y, Color color) {
+    if (utf8.empty()) return;
+    bool synthetic = false;
+    TTF_Font* f = Font(font, synthetic);
+    if (f == nullptr) return;
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(f)) + '|';
+    key.append(utf8);
+    auto found = texts_.find(key);
+    if (found == texts_.end()) {
+        CachedTexture entry;
+        // White text, tinted when drawn: one texture serves every colour.
+        if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, key.c_str() + key.find('|') + 1, SDL_Color{255, 255, 255, 255})) {
+            entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            entry.width = surface->w;
+            entry.height = surface->h;
+            SDL_FreeSurface(surface);
+        }
+        found = texts_.emplace(std::move(key), entry).first;
+    }
+    CachedTexture& entry = found->second;
+    entry.lastUsed = frame_;
+    if (entry.texture == nullptr) return;
+    Tint(entry.texture, color);
+    const SDL_FRect r{x, y, static_cast<float>(entry.width), static_cast<float>(entry.height)};
+    SDL_RenderCopyF(renderer_, entry.texture, nullptr, &r);
+}
+
+bool SdlRenderer::SavePng(const std::string& path) {
+    SDL_Surface* shot = surface_;
+    SDL_Surface* read = nullptr;
+    if (shot == nullptr) {
+        const int w = width(), h = height();
+        read = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (read == nullptr || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch) != 0) {
+            Log::Error(std::string("Frame not read back: ") + SDL_GetError());
+            if (read != nullptr) SDL_FreeSurface(read);
+            return false;
+        }
+        shot = read;
+    }
+    const bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) Log::Error("PNG not written to " + path + ": " + IMG_GetError());
+    if (read != nullptr) SDL_FreeSurface(read);
+    return ok;
+}
+
+}  // namespace echogrid::engine::render

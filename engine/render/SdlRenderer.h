@@ -1,0 +1,77 @@
+#pragma once
+// The IRenderer on SDL2 and SDL2_ttf: into a window's renderer, or on SDL's software
+// path into a memory surface (no display needed) that can be written as PNG. Text lines,
+// shape masks and sprites become textures once and are reused while they are drawn.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/Fonts.h"
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+typedef struct _TTF_Font TTF_Font;
+
+namespace echogrid::engine::render {
+
+class SdlRenderer final : public IRenderer {
+public:
+    // Software rendering into a width × height surface; null (logged) on failure.
+    static std::unique_ptr<SdlRenderer> CreateOffscreen(int32_t width, int32_t height);
+    // Draws into the window (hardware when available, software otherwise).
+    static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window);
+    ~SdlRenderer() override;
+
+    FontLibrary& fonts() { return fonts_; }
+    // Sprite names are looked up under this folder, ".png" added when missing.
+    void SetSpriteFolder(std::string folder) { spriteFolder_ = std::move(folder); }
+    // Writes the last drawn frame; false (logged) on failure.
+    bool SavePng(const std::string& path);
+    // The offscreen surface gets the new size (window renderers follow their window).
+    bool ResizeOffscreen(int32_t width, int32_t height);
+
+    int32_t width() const override;
+    int32_t height() const override;
+    void BeginFrame(Color clear) override;
+    void FillRect(const PixelRect& rect, Color color) override;
+    void DrawShape(const PixelRect& rect, const ShapeStyle& style, Color color) override;
+    bool DrawSprite(const std::string& name, const PixelRect& rect, Color tint, bool preserveAspect) override;
+    void DrawText(std::string_view utf8, const FontRequest& font, float x, float y, Color color) override;
+    void SetClip(const PixelRect* clip) override;
+    void EndFrame() override;
+    float TextWidth(std::string_view utf8, const FontRequest& font) override;
+    float LineHeight(const FontRequest& font) override;
+
+    std::size_t cachedTextures() const { return texts_.size() + shapes_.size() + sprites_.size(); }
+
+private:
+    SdlRenderer() = default;
+    struct CachedTexture {
+        SDL_Texture* texture = nullptr;
+        int32_t width = 0;
+        int32_t height = 0;
+        int64_t lastUsed = 0;
+    };
+    TTF_Font* Font(const FontRequest& request, bool& synthesiseBold);
+    void Tint(SDL_Texture* texture, Color color);
+    void Evict();
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen only
+    SDL_Window* window_ = nullptr;
+    FontLibrary fonts_;
+    std::string spriteFolder_;
+    std::unordered_map<std::string, TTF_Font*> openFonts_;
+    std::unordered_map<std::string, CachedTexture> texts_;
+    std::unordered_map<std::string, CachedTexture> shapes_;
+    std::unordered_map<std::string, CachedTexture> sprites_;  // null texture: failed, logged once
+    std::unordered_map<std::string, int32_t> widths_;
+    int64_t frame_ = 0;
+    bool ttfStarted_ = false;
+};
+
+}  // namespace echogrid::engine::render

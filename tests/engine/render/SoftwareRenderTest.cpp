@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/SceneObject.h"
+#include "engine/render/SceneDrawer.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/support/EngineFixture.h"
+
+namespace echogrid::testing {
+namespace {
+
+using namespace engine;
+using ui::Color;
+
+const std::string kReference = std::string(ECHOGRID_SOURCE_DIR) + "/tests/engine/render/reference/scene.png";
+
+struct Comparison {
+    bool sameSize = false;
+    double meanDifference = 0;  // per channel, 0..255
+    double differingShare = 0;  // pixels with a channel off by more than 32
+};
+
+SDL_Surface* LoadArgb(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded == nullptr) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    return argb;
+}
+
+Comparison Compare(const std::string& a, const std::string& b) {
+    Comparison c;
+    SDL_Surface* x = LoadArgb(a);
+    SDL_Surface* y = LoadArgb(b);
+    if (x != nullptr && y != nullptr && x->w == y->w && x->h == y->h) {
+        c.sameSize = true;
+        long long total = 0, differing = 0;
+        for (int row = 0; row < x->h; ++row) {
+            const auto* p = reinterpret_cast<const uint8_t*>(x->pixels) + row * x->pitch;
+            const auto* q = reinterpret_cast<const uint8_t*>(y->pixels) + row * y->pitch;
+            for (int i = 0; i < x->w; ++i) {
+                int worst = 0;
+                for (int ch = 0; ch < 4; ++ch) {
+                    const int d = std::abs(p[i * 4 + ch] - q[i * 4 + ch]);
+                    total += d;
+                    worst = std::max(worst, d);
+                }
+                if (worst > 32) ++differing;
+            }
+        }
+        const double pixels = static_cast<double>(x->w) * x->h;
+        c.meanDifference = static_cast<double>(total) / (pixels * 4);
+        c.differingShare = static_cast<double>(differing) / pixels;
+    }
+    if (x != nullptr) SDL_FreeSurface(x);
+    if (y != nullptr) SDL_FreeSurface(y);
+    return c;
+}
+
+class SoftwareRenderTest : public EngineTest {
+protected:
+    ui::RectTransform* Box(const char* name, ui::Rect r, SceneObject* parent) {
+        auto* rt = SceneObject::Create(name, parent)->AddComponent<ui::RectTransform>();
+        rt->SetAnchors({0, 0}, {0, 0});
+        rt->SetPivot({0, 0});
+        rt->SetAnchoredPosition({r.x, r.y});
+        rt->SetSizeDelta({r.width, r.height});
+        return rt;
+    }
+    ui::Image* Shape(const char* name, ui::Rect r, ui::ShapeKind kind, Color color, SceneObject* parent) {
+        return Box(name, r, parent)->sceneObject().AddComponent<ui::Image>(kind, color);
+    }
+    ui::Label* Text(const char* name, ui::Rect r, std::string text, float size, Color color, SceneObject* parent) {
+        auto* label = Box(name, r, parent)->sceneObject().AddComponent<ui::Label>(std::move(text));
+        label->SetFontSize(size);
+        label->SetColor(color);
+        return label;
+    }
+
+    // A 360 × 640 screen with a reference of 720 × 1280: a title, a 5 × 5 grid of letters,
+    // every shape, the dyslexia font, a faded panel and a wrapped text.
+    void BuildScene() {
+        ui::Canvas::SetScreenSize(360, 640);
+        SceneObject* root = SceneObject::Create("Canvas");
+        root->AddComponent<ui::Canvas>(ui::Vector2{720, 1280});
+        Shape("background", {0, 0, 720, 1280}, ui::ShapeKind::Rect, Color::FromHex(0x1E2A3A), root);
+        Text("title", {0, 1140, 720, 100}, "Echo<b>Grid</b> test", 64, Color::White(), root);
+
+        auto* grid = Box("grid", {60, 460, 600, 600}, root);
+        auto* layout = grid->sceneObject().AddComponent<ui::GridLayoutGroup>();
+        layout->SetConstraint(ui::GridLayoutGroup::Constraint::FixedColumnCount);
+        layout->SetConstraintCount(5);
+        layout->SetCellSize({112, 112});
+        layout->SetSpacing({10, 10});
+        const char* letters = "CROSSA#E#OWORDS#R#N#DYING";
+        for (int i = 0; i < 25; ++i) {
+            auto* cell = Box("cell", {}, &grid->sceneObject());
+            const bool black = letters[i] == '#';
+            const bool selected = i >= 10 && i < 15;
+            auto* body = cell->sceneObject().AddComponent<ui::Image>(
+                ui::ShapeKind::RoundedRect, black ? Color::FromHex(0x101010) : selected ? Color::FromHex(0xFFD54F) : Color::White());
+            body->SetCornerRadius(16);
+            if (black) continue;
+            auto* letter = Text("letter", {0, 0, 112, 112}, std::string(1, letters[i]), 72, Color::FromHex(0x1E2A3A),
+                                &cell->sceneObject());
+            letter->rectTransform()->Stretch();
+        }
+
+        const ui::ShapeKind kinds[] = {ui::ShapeKind::Circle, ui::ShapeKind::Star, ui::ShapeKind::Check,
+                                       ui::ShapeKind::Cross, ui::ShapeKind::RoundedOutline, ui::ShapeKind::Underline};
+        const uint32_t colours[] = {0x4FC3F7, 0xFFD54F, 0x81C784, 0xE57373, 0xFFFFFF, 0xFFFFFF};
+        for (int i = 0; i < 6; ++i) {
+            auto* image = Shape("shape", {40.0f + i * 110.0f, 300, 90, 90}, kinds[i], Color::FromHex(colours[i]), root);
+            image->SetThickness(12);
+            image->SetCornerRadius(20);
+        }
+        Text("dyslexic", {0, 200, 720, 80}, "OpenDyslexic: ligne trois", 44, Color::White(), root)->SetFont("OpenDyslexic");
+
+        auto* faded = Box("faded", {40, 20, 640, 160}, root);
+        faded->sceneObject().AddComponent<ui::CanvasGroup>()->SetAlpha(0.5f);
+        faded->sceneObject().AddComponent<ui::Image>(ui::ShapeKind::RoundedRect, Color::FromHex(0x4FC3F7));
+        auto* wrapped = Text("wrapped", {20, 0, 600, 160},
+                             "A faded panel whose text wraps onto a second line, with <b>bold words</b> inside.", 36,
+                             Color::White(), &faded->sceneObject());
+        wrapped->SetAlignment(ui::Alignment::MiddleLeft);
+    }
+};
+
+TEST_F(SoftwareRenderTest, SceneMatchesTheReferencePicture) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto renderer = render::SdlRenderer::CreateOffscreen(360, 640);
+    ASSERT_NE(renderer, nullptr);
+    ui::SetTextMetrics(renderer.get());
+    BuildScene();
+    render::SceneDrawer drawer(*renderer, Color::Black());
+    drawer.Draw();
+    const std::string shot = (std::filesystem::temp_directory_path() / "echogrid_render_scene.png").string();
+    ASSERT_TRUE(renderer->SavePng(shot));
+
+    if (std::getenv("ECHOGRID_UPDATE_REFERENCE") != nullptr) {
+        std::filesystem::copy_file(shot, kReference, std::filesystem::copy_options::overwrite_existing);
+        GTEST_SKIP() << "reference written to " << kReference;
+    }
+    const Comparison c = Compare(shot, kReference);
+    ui::SetTextMetrics(nullptr);
+    ASSERT_TRUE(c.sameSize) << "reference missing or of another size: " << kReference;
+    EXPECT_LT(c.meanDifference, 1.0) << shot;
+    EXPECT_LT(c.differingShare, 0.005) << shot;
+}
+
+TEST_F(SoftwareRenderTest, ADifferentSceneDoesNotMatch) {
+    auto renderer = render::SdlRenderer::CreateOffscreen(360, 640);
+    ASSERT_NE(renderer, nullptr);
+    ui::SetTextMetrics(renderer.get());
+    BuildScene();
+    // The title moved: the comparison must see it.
+    SceneObject::Find("title")->GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 1000});
+    render::SceneDrawer drawer(*renderer);
+    drawer.Draw();
+    const std::string shot = (std::filesystem::temp_directory_path() / "echogrid_render_changed.png").string();
+    ASSERT_TRUE(renderer->SavePng(shot));
+    ui::SetTextMetrics(nullptr);
+    const Comparison c = Compare(shot, kReference);
+    ASSERT_TRUE(c.sameSize);
+    EXPECT_GT(c.differingShare, 0.005);
+}
+
+TEST_F(SoftwareRenderTest, TextTexturesAreMadeOnceAndMissingSpritesFallBack) {
+    auto renderer = render::SdlRenderer::CreateOffscreen(360, 640);
+    ASSERT_NE(renderer, nullptr);
+    ui::SetTextMetrics(renderer.get());
+    BuildScene();
+    SceneObject::Find("background")->GetComponent<ui::Image>()->SetSprite("no/such/sprite");
+    render::SceneDrawer drawer(*renderer);
+    drawer.Draw();
+    const std::size_t cached = renderer->cachedTextures();
+    SceneObject::Find("title")->GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 1100});
+    drawer.Draw();
+    EXPECT_EQ(renderer->cachedTextures(), cached);  // moved, not re-rendered
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Sprite 'no/such/sprite' not loaded"), 1);
+    ui::SetTextMetrics(nullptr);
+}
+
+}  // namespace
+}  // namespace echogrid::testing
