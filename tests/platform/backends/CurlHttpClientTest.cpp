@@ -1,0 +1,128 @@
+#include "platform/backends/CurlHttpClient.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BackendsTestSupport.h"
+
+namespace echogrid::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A loopback server that records what reaches it.
+class RecordingServer {
+public:
+    RecordingServer() {
+        server_.Post("/echo", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            bodies_.push_back(request.body);
+            contentTypes_.push_back(request.get_header_value("Content-Type"));
+            response.set_content("{\"code\":1}", "application/json");
+        });
+        server_.Post("/missing", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 404;
+            response.set_content("gone", "text/plain");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~RecordingServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::vector<std::string> Bodies() {
+        std::lock_guard lock(mutex_);
+        return bodies_;
+    }
+    std::vector<std::string> ContentTypes() {
+        std::lock_guard lock(mutex_);
+        return contentTypes_;
+    }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<std::string> bodies_;
+    std::vector<std::string> contentTypes_;
+};
+
+class CurlHttpClientTest : public ::testing::Test {
+protected:
+    bool PumpUntil(const std::function<bool()>& done) {
+        return testing::PollUntil([this] { client.Poll(); }, done, 5s);
+    }
+
+    RecordingServer server;
+    CurlHttpClient client;
+};
+
+TEST_F(CurlHttpClientTest, PostsTheFormUrlEncodedInFieldOrder) {
+    std::vector<HttpResponse> responses;
+    client.PostForm(server.Url("/echo"), {{"player_id", "-1"}, {"grids_id", "[4,17]"}, {"name", "é t&"}}, 0ms,
+                    [&](const HttpResponse& r) { responses.push_back(r); });
+    EXPECT_EQ(client.InFlightCount(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return !responses.empty(); }));
+    EXPECT_FALSE(responses[0].transportFailed);
+    EXPECT_EQ(responses[0].status, 200);
+    EXPECT_EQ(responses[0].body, "{\"code\":1}");
+    EXPECT_EQ(server.Bodies(), std::vector<std::string>{"player_id=-1&grids_id=%5B4%2C17%5D&name=%C3%A9+t%26"});
+    EXPECT_EQ(server.ContentTypes(), std::vector<std::string>{"application/x-www-form-urlencoded"});
+    EXPECT_EQ(client.InFlightCount(), 0u);
+}
+
+TEST_F(CurlHttpClientTest, AnErrorStatusIsAnAnswerNotATransportFailure) {
+    std::optional<HttpResponse> response;
+    client.PostForm(server.Url("/missing"), {}, 2000ms, [&](const HttpResponse& r) { response = r; });
+    ASSERT_TRUE(PumpUntil([&] { return response.has_value(); }));
+    EXPECT_FALSE(response->transportFailed);
+    EXPECT_EQ(response->status, 404);
+    EXPECT_FALSE(response->IsHttpSuccess());
+}
+
+TEST_F(CurlHttpClientTest, CompletionsRunOnlyFromPollAndMayPostAgain) {
+    int firstDone = 0;
+    int secondDone = 0;
+    client.PostForm(server.Url("/echo"), {{"n", "1"}}, 0ms, [&](const HttpResponse&) {
+        ++firstDone;
+        client.PostForm(server.Url("/echo"), {{"n", "2"}}, 0ms, [&](const HttpResponse&) { ++secondDone; });
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(firstDone, 0);  // no Poll yet: nothing is delivered
+    ASSERT_TRUE(PumpUntil([&] { return secondDone == 1; }));
+    EXPECT_EQ(firstDone, 1);
+    EXPECT_EQ(server.Bodies(), (std::vector<std::string>{"n=1", "n=2"}));
+}
+
+TEST_F(CurlHttpClientTest, ACancelledRequestNeverCompletes) {
+    int done = 0;
+    const HttpRequestId cancelled = client.PostForm(server.Url("/echo"), {}, 0ms, [&](const HttpResponse&) { ++done; });
+    client.PostForm(server.Url("/echo"), {}, 0ms, [&](const HttpResponse&) { done += 10; });
+    EXPECT_TRUE(client.Cancel(cancelled));
+    EXPECT_FALSE(client.Cancel(cancelled));
+    ASSERT_TRUE(PumpUntil([&] { return done >= 10; }));
+    std::this_thread::sleep_for(50ms);
+    client.Poll();
+    EXPECT_EQ(done, 10);
+    EXPECT_EQ(client.InFlightCount(), 0u);
+}
+
+TEST_F(CurlHttpClientTest, AMalformedUrlFailsFromTheNextPollWithCurlsMessage) {
+    std::optional<HttpResponse> response;
+    client.PostForm("gopher://127.0.0.1/", {}, 0ms, [&](const HttpResponse& r) { response = r; });
+    ASSERT_TRUE(PumpUntil([&] { return response.has_value(); }));
+    EXPECT_TRUE(response->transportFailed);
+    EXPECT_FALSE(response->error.empty());
+}
+
+}  // namespace
+}  // namespace echogrid::platform
