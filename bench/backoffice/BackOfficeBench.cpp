@@ -87,6 +87,13 @@ void BM_GetCompleteGrids(benchmark::State& state) {
 void BM_OwnedGridsVersions(benchmark::State& state) {
     PostLoop(state, "get_owned_grids.php", "player_id=-1&are_full_version=0");
 }
+// What a catalogue sends after its version check: up to ten ids it is missing.
+void BM_DownloadTenGrids(benchmark::State& state) {
+    std::string ids = "[";
+    const auto versions = Server().store->GridVersions(nullptr);
+    for (size_t i = 0; i < versions.size() && i < 10; ++i) ids += (i ? "," : "") + std::to_string(versions[i].id);
+    PostLoop(state, "get_owned_grids.php", "player_id=-1&are_full_version=1&grids_id=" + ids + "]");
+}
 void BM_VoiceCommandsVersion(benchmark::State& state) {
     PostLoop(state, "get_localized_voice_commands.php", "type=0");
 }
@@ -108,6 +115,7 @@ void BM_HandleCompleteGridsNoHttp(benchmark::State& state) {
 BENCHMARK(BM_HandleCompleteGridsNoHttp)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_GetCompleteGrids)->Threads(1)->Threads(8)->Threads(32)->UseRealTime();
 BENCHMARK(BM_OwnedGridsVersions)->Threads(1)->Threads(32)->UseRealTime();
+BENCHMARK(BM_DownloadTenGrids)->Threads(1)->Threads(32)->UseRealTime();
 BENCHMARK(BM_VoiceCommandsVersion)->Threads(32)->UseRealTime();
 
 }  // namespace
