@@ -8,6 +8,14 @@
 #include "engine/Time.h"
 #include "platform/Services.h"
 
+// clang 14 cannot emit fuzzing coverage for a coroutine under a sanitizer ("Cannot
+// represent a difference across sections"): the sequence is left uninstrumented.
+#if defined(__clang__)
+#define ECHOGRID_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define ECHOGRID_NO_COVERAGE
+#endif
+
 namespace echogrid {
 namespace {
 
@@ -108,7 +116,7 @@ DatabaseHandler::Post DatabaseHandler::MakePost(std::string_view script, platfor
 
 // Static, taking everything by value: the sequence never reaches back into this object,
 // whichever component owns it.
-engine::Sequence DatabaseHandler::PostCR(Post post, CompleteCallback onComplete, FailCallback onFail) {
+ECHOGRID_NO_COVERAGE engine::Sequence DatabaseHandler::PostCR(Post post, CompleteCallback onComplete, FailCallback onFail) {
     const platform::ServiceSet& services = platform::Services::Current();
     if (services.http == nullptr) {
         Log::Error(post.url + ": Error: no HTTP client installed");
