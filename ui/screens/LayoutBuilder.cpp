@@ -1,0 +1,415 @@
+#include "ui/screens/LayoutBuilder.h"
+
+#include <string>
+
+#include "engine/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/screens/ScreenBuild.h"
+#include "ui/screens/UIGame.h"
+#include "ui/screens/UIGameScorePopup.h"
+#include "ui/screens/UIGameWordWritingPopup.h"
+#include "ui/screens/UIHandler.h"
+#include "ui/screens/UIPlaceholders.h"
+#include "ui/screens/UISmallScreens.h"
+#include "ui/toolkit/Button.h"
+#include "ui/toolkit/PopupStack.h"
+#include "ui/toolkit/WaitScreen.h"
+
+namespace echogrid::screens {
+
+using engine::ui::Alignment;
+using engine::ui::GridLayoutGroup;
+using engine::ui::Image;
+using engine::ui::Label;
+
+namespace {
+
+constexpr float kTopBar = 170.0f;
+constexpr Vector2 kTopButton{150, 150};
+constexpr Vector2 kWideButton{300, 160};
+
+// The regions that differ between the two orientations.
+struct Geometry {
+    bool portrait = true;
+    Place fullGrid;
+    Place reducedGrid;
+    Place wordPopup;
+    Place scorePopup;
+    Vector2 previousAnchor, speakAnchor, nextAnchor;
+};
+
+Geometry GeometryFor(EOrientation orientation) {
+    Geometry g;
+    g.portrait = orientation == EOrientation::Portrait;
+    if (g.portrait) {
+        g.fullGrid = Place{{0, 0}, {1, 1}, 30, 230, 30, kTopBar + 90};
+        g.reducedGrid = Place{{0, 0.58f}, {1, 1}, 30, 10, 30, kTopBar + 90};
+        g.wordPopup = Place{{0, 0}, {1, 0.58f}, 0, 0, 0, 0};
+        g.scorePopup = Place{{0, 0.1f}, {1, 0.85f}, 40, 0, 40, 0};
+        g.previousAnchor = {0.17f, 0};
+        g.speakAnchor = {0.5f, 0};
+        g.nextAnchor = {0.83f, 0};
+    } else {
+        g.fullGrid = Place{{0, 0}, {0.5f, 1}, 30, 30, 15, kTopBar + 70};
+        g.reducedGrid = g.fullGrid;
+        g.wordPopup = Place{{0.5f, 0}, {1, 1}, 15, 0, 0, kTopBar};
+        g.scorePopup = Place{{0.2f, 0.05f}, {0.8f, 0.85f}, 0, 0, 0, 0};
+        g.previousAnchor = {0.6f, 0};
+        g.speakAnchor = {0.75f, 0};
+        g.nextAnchor = {0.9f, 0};
+    }
+    return g;
+}
+
+Label* Title(SceneObject* parent, const std::string& text = "") {
+    Label* label = MakeLabel(parent, "Title", Place{{0, 1}, {1, 1}, 180, -(kTopBar + 200), 180, kTopBar + 20}, text,
+                             kTitleFont);
+    label->SetBold(true);
+    return label;
+}
+
+template <class Menu>
+Menu* PlaceholderMenu(SceneObject* parent, const std::string& name, const std::string& titleKey) {
+    SceneObject* object = MakeBox(parent, name, Stretch());
+    auto* menu = object->AddComponent<Menu>();
+    menu->title = Title(object);
+    menu->titleKey = titleKey;
+    object->SetActive(false);
+    return menu;
+}
+
+template <class Popup>
+Popup* ParamPopup(SceneObject* parent, const std::string& name, const std::string& titleKey) {
+    Image* panel = MakeImage(parent, name, Stretch(), "rect", Color{0, 0, 0, 0.92f});
+    SceneObject* object = &panel->sceneObject();
+    auto* popup = object->AddComponent<Popup>();
+    popup->title = Title(object);
+    popup->titleKey = titleKey;
+    object->SetActive(false);
+    return popup;
+}
+
+SceneObject* ImageButtonPair(toolkit::Button* button, Image*& image) {
+    image = button ? button->image : nullptr;
+    return button ? &button->sceneObject() : nullptr;
+}
+
+UIGameWordWritingPopup* BuildWordPopup(SceneObject* parent, const Geometry& g, ESpeechMode navigation) {
+    SceneObject* object = MakeBox(parent, "WordWritingPopup", g.wordPopup);
+    auto* popup = object->AddComponent<UIGameWordWritingPopup>();
+
+    // Fully vocal form: the clue and the band with what was heard.
+    SceneObject* total = MakeBox(object, "TotalContainer", Stretch());
+    popup->_totalContainer = BoxOf(total);
+    MakeImage(total, "TotalBackground", Stretch(10), "rounded", Color{0, 0, 0, 0.85f})->SetRaycastTarget(false);
+    popup->_totalDefinitionLbl = MakeLabel(total, "Definition", Place{{0, 0.35f}, {1, 1}, 40, 0, 40, 30}, "", kTitleFont);
+    SceneObject* band = MakeBox(total, "PlayerInput", Place{{0, 0.05f}, {1, 0.32f}, 40, 0, 40, 0});
+    popup->_totalPlayerInputContainer = BoxOf(band);
+    popup->_totalPlayerInputBg = MakeImage(band, "Background", Stretch(), "rounded");
+    popup->_totalPlayerInputLbl = MakeLabel(band, "Said", Stretch(10), "", kTitleFont);
+
+    // Touch form: clue, slots, keyboard and the action buttons.
+    SceneObject* touch = MakeBox(object, "SansPartielContainer", Stretch());
+    popup->_sansPartielContainer = BoxOf(touch);
+    popup->_backgroundImg = MakeImage(touch, "Background", Stretch(10), "rounded");
+    popup->_changeOrientationBtn = MakeButton(touch, "OrientationButton", Fixed({0, 1}, kTopButton, {25, -25}), "Rotate");
+    ImageButtonPair(popup->_changeOrientationBtn, popup->_changeOrientationBtnImg);
+    popup->_closeBtn = MakeButton(touch, "CloseButton", Fixed({1, 1}, kTopButton, {-25, -25}), "Close");
+    ImageButtonPair(popup->_closeBtn, popup->_closeBtnImg);
+    popup->_sansPartialDefinitionLbl =
+        MakeLabel(touch, "Definition", Place{{0, 1}, {1, 1}, 190, -300, 190, 25}, "", kBodyFont);
+    if (navigation == ESpeechMode::Partiel) {
+        popup->_repeatDefinitionBtn = MakeButton(touch, "RepeatButton", Fixed({1, 1}, kTopButton, {-25, -185}), "Clue");
+        ImageButtonPair(popup->_repeatDefinitionBtn, popup->_repeatDefinitionBtnImg);
+    }
+    SceneObject* slots = MakeBox(touch, "Slots", Place{{0, 1}, {1, 1}, 40, -470, 40, 330});
+    popup->_charactersSlotsContainer = BoxOf(slots);
+    popup->_charactersSlotsGridLayoutGroup = slots->AddComponent<GridLayoutGroup>();
+    popup->_charactersSlotsGridLayoutGroup->SetChildAlignment(Alignment::MiddleCenter);
+    popup->_charactersSlotsGridLayoutGroup->SetConstraint(GridLayoutGroup::Constraint::FixedRowCount);
+    popup->_charactersSlotsGridLayoutGroup->SetConstraintCount(1);
+    for (int32_t i = 0; i < kSlotObjects; ++i) {
+        Image* under = MakeImage(slots, "Slot" + std::to_string(i), Place{}, "rect", Color::Clear());
+        auto* slot = under->sceneObject().AddComponent<UIGameWordWritingPopup_CharacterSlot>();
+        slot->button = under->sceneObject().AddComponent<toolkit::Button>();
+        slot->button->image = under;
+        slot->button->ChangeModes(toolkit::EMode::None);
+        slot->_bottomLineImg = MakeImage(&under->sceneObject(), "Underline", Stretch(), "underline");
+        slot->_characterBackgroundImg = MakeImage(&under->sceneObject(), "Background", Stretch(), "rounded");
+        slot->_characterLbl = MakeLabel(&under->sceneObject(), "Letter", Stretch(), "", kTitleFont);
+        slot->_characterLbl->SetBold(true);
+        popup->_charactersSlots.push_back(slot);
+        under->sceneObject().SetActive(false);
+    }
+    popup->_keyboardBackgroundImg =
+        MakeImage(touch, "KeyboardBackground", Place{{0, 0}, {1, 1}, 25, 215, 25, 490}, "rounded");
+    popup->_keyboardBackgroundImg->SetRaycastTarget(false);
+    SceneObject* keys = MakeBox(touch, "Keyboard", Place{{0, 0}, {1, 1}, 50, 235, 50, 510});
+    popup->_keyboardKeysContainer = BoxOf(keys);
+    popup->_keyboardKeysGridLayoutGroup = keys->AddComponent<GridLayoutGroup>();
+    popup->_keyboardKeysGridLayoutGroup->SetChildAlignment(Alignment::MiddleCenter);
+    for (int32_t i = 0; i < kKeyObjects; ++i) {
+        toolkit::Button* button = MakeButton(keys, "Key" + std::to_string(i), Fixed({0, 1}, {120, 120}), "");
+        SceneObject* keyObject = &button->sceneObject();
+        auto* key = keyObject->AddComponent<UIGameWordWritingPopup_KeyboardCharacter>();
+        key->button = button;
+        key->_rectTransform = BoxOf(keyObject);
+        key->_canvasGroup = keyObject->AddComponent<engine::ui::CanvasGroup>();
+        key->_backgroundImg = button->image;
+        key->_characterLbl = ButtonLabel(button);
+        key->_characterLbl->SetFontSize(kTitleFont);
+        popup->_keyboardCharacters.push_back(key);
+        keyObject->SetActive(false);
+    }
+    // Bottom row: previous, hint, shuffle, next (and speak in Partiel).
+    const bool speak = navigation == ESpeechMode::Partiel;
+    const float columns = speak ? 5.0f : 4.0f;
+    const std::pair<const char*, const char*> row[] = {
+        {"PreviousButton", "Previous"}, {"HintButton", "Hint"}, {"ShuffleButton", "Shuffle"}, {"NextButton", "Next"},
+        {"SpeakButton", "Speak"}};
+    for (int i = 0; i < static_cast<int>(columns); ++i) {
+        const Place place{{static_cast<float>(i) / columns, 0}, {static_cast<float>(i + 1) / columns, 0}, 12, 30, 12,
+                          -(30 + kMinTouch + 16)};
+        toolkit::Button* button = nullptr;
+        if (i == 4) {
+            Image* image = MakeImage(touch, row[i].first, place, "circle");
+            auto* speakButton = image->sceneObject().AddComponent<UISpeakButton>();
+            speakButton->image = image;
+            MakeLabel(&image->sceneObject(), "Label", Stretch(8), row[i].second)->SetBold(true);
+            button = speakButton;
+        } else {
+            button = MakeButton(touch, row[i].first, place, row[i].second);
+        }
+        Image* image = button->image;
+        switch (i) {
+            case 0: popup->_previousBtn = button; popup->_previousBtnImg = image; break;
+            case 1: popup->_useHintBtn = button; popup->_useHintBtnImg = image; break;
+            case 2: popup->_shuffleBtn = button; popup->_shuffleBtnImg = image; break;
+            case 3: popup->_nextBtn = button; popup->_nextBtnImg = image; break;
+            default: popup->_speakBtn = button; popup->_speakBtnImg = image; break;
+        }
+    }
+    object->SetActive(false);
+    return popup;
+}
+
+UIGameScorePopup* BuildScorePopup(SceneObject* parent, const Geometry& g) {
+    Image* panel = MakeImage(parent, "ScorePopup", g.scorePopup, "rounded", Color{0, 0, 0, 0.94f});
+    SceneObject* object = &panel->sceneObject();
+    auto* popup = object->AddComponent<UIGameScorePopup>();
+    // In the vocal layout the whole screen answers a touch like the back button.
+    toolkit::Button* extra = MakeButton(object, "TotalTouchArea", Stretch(), "", "rect");
+    extra->image->SetColor(Color::Clear());
+    extra->ChangeModes(toolkit::EMode::None);
+    extra->OnClick().Add([popup] { popup->OnClickBackBtn(); });
+    popup->_totalNavigationExtraCollider = &extra->sceneObject();
+    struct Row {
+        const char* name;
+        Image** bg;
+        Image** icon;
+        Label** label;
+        Image** star;
+    };
+    const Row rows[] = {
+        {"WordsRow", &popup->_gridWordsBgImg, &popup->_gridWordsIconImg, &popup->_gridWordsLbl, &popup->_gridWordsStarImg},
+        {"TimeRow", &popup->_elapsedTimeBgImg, &popup->_elapsedTimeIconImg, &popup->_elapsedTimeLbl,
+         &popup->_elapsedTimeStarImg},
+        {"RevealsRow", &popup->_revealedWordsBgImg, &popup->_revealedWordsIconImg, &popup->_revealedWordsLbl,
+         &popup->_revealedWordsStarImg},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const float top = 0.95f - static_cast<float>(i) * 0.21f;
+        Image* bg = MakeImage(object, rows[i].name, Place{{0, top - 0.18f}, {1, top}, 30, 0, 30, 0}, "rounded");
+        bg->SetRaycastTarget(false);
+        *rows[i].bg = bg;
+        *rows[i].icon = MakeImage(&bg->sceneObject(), "Icon", Fixed({0, 0.5f}, {90, 90}, {30, 0}), "circle");
+        *rows[i].label = MakeLabel(&bg->sceneObject(), "Label", Place{{0, 0}, {1, 1}, 140, 0, 150, 0}, "", kBodyFont);
+        (*rows[i].label)->SetWrap(true);
+        *rows[i].star = MakeImage(&bg->sceneObject(), "Star", Fixed({1, 0.5f}, {120, 120}, {-20, 0}), "star");
+        (*rows[i].star)->SetPreserveAspect(true);
+    }
+    popup->_backBtn = MakeButton(object, "BackToMenuButton", Place{{0.05f, 0}, {0.68f, 0}, 0, 30, 0, -(30 + 170)});
+    popup->_backBtnImg = popup->_backBtn->image;
+    popup->_backBtnLbl = ButtonLabel(popup->_backBtn);
+    Image* speakImage = MakeImage(object, "SpeakButton", Fixed({0.84f, 0}, {190, 170}, {0, 30}), "circle");
+    auto* speak = speakImage->sceneObject().AddComponent<UISpeakButton>();
+    speak->image = speakImage;
+    MakeLabel(&speakImage->sceneObject(), "Label", Stretch(8), "Speak")->SetBold(true);
+    popup->_speakBtn = speak;
+    popup->_speakBtnImg = speakImage;
+    object->SetActive(false);
+    return popup;
+}
+
+UIGame* BuildGame(SceneObject* parent, const Geometry& g, ESpeechMode navigation) {
+    SceneObject* object = MakeBox(parent, UIMode::kGameMenuName, Stretch());
+    auto* game = object->AddComponent<UIGame>();
+    game->_timerBgImg = MakeImage(object, "TimerBackground", Fixed({0.5f, 1}, {330, 130}, {-180, -20}), "rounded");
+    game->_timerLbl = MakeLabel(&game->_timerBgImg->sceneObject(), "Timer", Stretch(), "00:00", kTitleFont);
+    game->_revealedWordsBgImg =
+        MakeImage(object, "RevealedBackground", Fixed({0.5f, 1}, {330, 130}, {180, -20}), "rounded");
+    game->_revealedWordsLbl = MakeLabel(&game->_revealedWordsBgImg->sceneObject(), "Revealed", Stretch(), "0", kTitleFont);
+    game->_voiceInputResultLbl =
+        MakeLabel(object, "VoiceInput", Place{{0, 1}, {1, 1}, 40, -(kTopBar + 80), 40, kTopBar + 10}, "", 40);
+    SceneObject* full = MakeBox(object, "FullSizeGrid", g.fullGrid);
+    game->_fullSizeGridRectTransform = BoxOf(full);
+    SceneObject* reduced = MakeBox(object, "ReducedSizeGrid", g.reducedGrid);
+    game->_reducedSizeGridRectTransform = BoxOf(reduced);
+    SceneObject* grid = MakeBox(object, "GridContainer", Fixed({0.5f, 0.5f}, {0, 0}));
+    game->_gridContainer = grid->AddComponent<GridLayoutGroup>();
+    game->_gridContainer->SetChildAlignment(Alignment::UpperLeft);
+    Image* fx = MakeImage(object, "CheckCross", g.fullGrid, "check");
+    fx->SetRaycastTarget(false);
+    fx->SetPreserveAspect(true);
+    game->_gridCheckCrossImg = fx;
+    game->_gridCheckCrossCanvasGroup = fx->sceneObject().AddComponent<engine::ui::CanvasGroup>();
+    game->_gridCheckCrossCanvasGroup->SetAlpha(0);
+    game->_gridCheckCrossCanvasGroup->SetBlocksRaycasts(false);
+
+    game->_previousBtn = MakeButton(object, "PreviousButton", Fixed(g.previousAnchor, kWideButton, {0, 40}), "Previous");
+    game->_previousBtnImg = game->_previousBtn->image;
+    game->_nextBtn = MakeButton(object, "NextButton", Fixed(g.nextAnchor, kWideButton, {0, 40}), "Next");
+    game->_nextBtnImg = game->_nextBtn->image;
+    Image* speakImage = MakeImage(object, "SpeakButton", Fixed(g.speakAnchor, {260, 160}, {0, 40}), "circle");
+    auto* speak = speakImage->sceneObject().AddComponent<UISpeakButton>();
+    speak->image = speakImage;
+    MakeLabel(&speakImage->sceneObject(), "Label", Stretch(8), "Speak")->SetBold(true);
+    game->_speakBtn = speak;
+    game->_speakBtnImg = speakImage;
+
+    game->_wordWritingPopup = BuildWordPopup(object, g, navigation);
+    game->_scorePopup = BuildScorePopup(object, g);
+    object->SetActive(false);
+    return game;
+}
+
+template <class Top>
+Top* TopButton(SceneObject* parent, const std::string& name, const Place& place, const std::string& text) {
+    toolkit::Button* button = MakeButton(parent, name, place, text);
+    auto* top = button->sceneObject().AddComponent<Top>();
+    top->_button = button;
+    top->_backgroundImg = button->image;
+    return top;
+}
+
+}  // namespace
+
+UIGameGridCell* MakeGridCell(SceneObject* parent, int32_t x, int32_t y) {
+    Image* outline = MakeImage(parent, "Cell_" + std::to_string(x) + "_" + std::to_string(y), Fixed({0, 1}, {100, 100}),
+                               "rounded_outline", Color{0.5f, 0.5f, 0.5f, 1});
+    SceneObject* object = &outline->sceneObject();
+    auto* cell = object->AddComponent<UIGameGridCell>();
+    cell->cellOutlineImg = outline;
+    cell->cellImg = MakeImage(object, "Body", Stretch(3), "rect");
+    cell->cellImg->SetRaycastTarget(false);
+    cell->characterLbl = MakeLabel(object, "Letter", Stretch(), "", 48);
+    cell->characterLbl->SetBold(true);
+    cell->button = object->AddComponent<toolkit::Button>();
+    cell->button->image = outline;
+    cell->button->ChangeModes(toolkit::EMode::None);
+    return cell;
+}
+
+SceneObject* BuildLayout(SceneObject* parent, ESpeechMode navigation, EOrientation orientation) {
+    const Geometry g = GeometryFor(orientation);
+    SceneObject* root = MakeBox(parent, UIHandler::LayoutName(orientation, navigation), Stretch());
+    auto* mode = root->AddComponent<UIMode>();
+    mode->background = MakeImage(root, "Background", Stretch(), "rect");
+    mode->background->SetRaycastTarget(false);
+
+    SceneObject* menus = MakeBox(root, "Menus", Stretch());
+    auto* mainMenu = PlaceholderMenu<UIMotCroise>(menus, "MainMenu", "VOCAL");
+    mainMenu->playButton = MakeButton(&mainMenu->sceneObject(), "PlayButton",
+                                      Fixed({0.5f, 0.5f}, {600, 200}), "Play");
+    mode->menuList.push_back(mainMenu);
+    mode->menuList.push_back(PlaceholderMenu<UISizeChoice>(menus, "SizeChoice", "GRID_SIZE_TITLE"));
+    mode->menuList.push_back(PlaceholderMenu<UIGridChoice>(menus, "GridChoice", "GRID_NUMBER_CHOICE"));
+    mode->menuList.push_back(PlaceholderMenu<UIResumeGame>(menus, "ResumeGame", "RESUME_GAME_ONGOING_GRID"));
+    mode->menuList.push_back(BuildGame(menus, g, navigation));
+
+    mode->returnButton = TopButton<UIReturn>(root, "ReturnButton", Fixed({0, 1}, kTopButton, {15, -10}), "Back");
+    mode->infoButton = TopButton<UIInfo>(root, "InfoButton", Fixed({0, 1}, kTopButton, {180, -10}), "Info");
+    mode->optionButton = TopButton<UIButtonOption>(root, "OptionButton", Fixed({1, 1}, kTopButton, {-15, -10}), "Options");
+
+    Image* speakImage = MakeImage(root, "LayoutSpeakButton", Fixed({1, 0}, {220, 180}, {-30, 40}), "circle");
+    speakImage->sceneObject().AddComponent<UISpeakButton>()->image = speakImage;
+    MakeLabel(&speakImage->sceneObject(), "Label", Stretch(8), "Speak")->SetBold(true);
+    mode->uispeakButton = &speakImage->sceneObject();
+    SetShown(mode->uispeakButton, navigation != ESpeechMode::Sans);
+
+    SceneObject* popupsObject = MakeBox(root, "Popups", Stretch());
+    mode->popups = popupsObject->AddComponent<Popups>();
+    auto* option = ParamPopup<UIOption>(popupsObject, "Option", "VOCAL");
+    option->background = &option->sceneObject();
+    option->returnButton = MakeButton(&option->sceneObject(), "OptionReturnButton", Fixed({0, 1}, kTopButton, {15, -10}), "Back");
+    mode->popups->option = option;
+    mode->popups->navigationParam = ParamPopup<UINavigationParam>(popupsObject, "NavigationParam", "VOCAL");
+    mode->popups->vocalParam = ParamPopup<UIVocalParam>(popupsObject, "VocalParam", "VOCAL");
+    mode->popups->graphParam = ParamPopup<UIGraphParam>(popupsObject, "GraphParam", "VISUELS");
+    auto* top = ParamPopup<UITopParam>(popupsObject, "TopParam", "");
+    top->sceneObject().GetComponent<Image>()->SetColor(Color::Clear());
+    PlaceBox(BoxOf(&top->sceneObject()), Place{{0, 0}, {1, 0}, 0, 0, 0, -460});
+    top->malvoyantButton = MakeButton(&top->sceneObject(), "MalvoyantButton", Place{{0, 0}, {0.5f, 1}, 30, 40, 15, 40},
+                                      "Partially sighted");
+    top->nonVoyantButton = MakeButton(&top->sceneObject(), "NonVoyantButton", Place{{0.5f, 0}, {1, 1}, 15, 40, 30, 40},
+                                      "Blind");
+    mode->popups->topParam = top;
+
+    mode->pub = root->AddComponent<UIPub>();
+    Image* block = MakeImage(root, "Block", Stretch(), "rect", Color::Clear());
+    mode->block = &block->sceneObject();
+    mode->block->SetActive(false);
+    root->SetActive(false);
+    return root;
+}
+
+UIHandler* BuildScreens(const ScreensWiring& wiring) {
+    SceneObject* root = SceneObject::Create("Screens");
+    root->AddComponent<engine::ui::RectTransform>();
+    root->AddComponent<engine::ui::Canvas>(Vector2{1080, 1920}, 0.5f);
+    root->AddComponent<engine::ui::InputReceiver>();
+    SceneObject::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    SceneObject::Create("UIManager")->AddComponent<toolkit::UIManager>();
+
+    SceneObject* handlerObject = MakeBox(root, "UIHandler", Stretch());
+    auto* handler = handlerObject->AddComponent<UIHandler>();
+    handler->gridHandler = wiring.gridHandler;
+    handler->voiceCommandHandler = wiring.voiceCommandHandler;
+
+    const std::pair<ESpeechMode, SceneObject* UIHandler::*> byNavigation[] = {
+        {ESpeechMode::Sans, &UIHandler::sansPortrait}, {ESpeechMode::Partiel, &UIHandler::partielPortrait},
+        {ESpeechMode::Total, &UIHandler::totalPortrait}};
+    const std::pair<ESpeechMode, SceneObject* UIHandler::*> byNavigationLandscape[] = {
+        {ESpeechMode::Sans, &UIHandler::sansPaysage}, {ESpeechMode::Partiel, &UIHandler::partielPaysage},
+        {ESpeechMode::Total, &UIHandler::totalPaysage}};
+    for (const auto& [navigation, field] : byNavigation)
+        handler->*field = BuildLayout(handlerObject, navigation, EOrientation::Portrait);
+    for (const auto& [navigation, field] : byNavigationLandscape)
+        handler->*field = BuildLayout(handlerObject, navigation, EOrientation::Landscape);
+
+    Image* loadingPanel = MakeImage(handlerObject, "Loading", Stretch(), "rect", Color::Black());
+    auto* wait = loadingPanel->sceneObject().AddComponent<toolkit::WaitScreen>();
+    wait->text = MakeLabel(&loadingPanel->sceneObject(), "LoadingText", Fixed({0.5f, 0.5f}, {800, 200}), "Loading",
+                           kTitleFont);
+    wait->version = MakeLabel(&loadingPanel->sceneObject(), "Version", Fixed({0.5f, 0}, {800, 120}, {0, 60}), "", 40);
+    handler->loading = &loadingPanel->sceneObject();
+    handler->loading->SetActive(false);
+
+    Image* messagePanel = MakeImage(handlerObject, "MessagePopup", Stretch(), "rect", Color{0, 0, 0, 0.95f});
+    auto* message = messagePanel->sceneObject().AddComponent<UIMessage>();
+    message->_messageLbl = MakeLabel(&messagePanel->sceneObject(), "Message", Stretch(80), "", kTitleFont);
+    toolkit::Button* close = MakeButton(&messagePanel->sceneObject(), "MessageCloseButton",
+                                        Fixed({0.5f, 0}, {400, 170}, {0, 80}), "OK");
+    close->OnClick().Add([message] { message->ClosePopup(); });
+    handler->messagePopup = message;
+    messagePanel->sceneObject().SetActive(false);
+    return handler;
+}
+
+}  // namespace echogrid::screens

@@ -1,0 +1,133 @@
+#pragma once
+// The game screen: the grid as touchable cells, the timer, the revealed-words count,
+// the check or cross after an answer, previous/next/speak buttons, the two in-game
+// popups, and the voice dispatch of everything said while a grid is played.
+#include <string>
+#include <vector>
+
+#include "engine/tween/Tween.h"
+#include "gameplay/GameplayPorts.h"
+#include "ui/screens/UIMenu.h"
+
+namespace echogrid::engine::ui {
+class CanvasGroup;
+class GridLayoutGroup;
+class Image;
+class Label;
+class RectTransform;
+}  // namespace echogrid::engine::ui
+namespace echogrid::toolkit {
+class Button;
+}
+
+namespace echogrid {
+
+struct GridCellData;
+struct GridData;
+class GridHandler;
+class UIGameWordWritingPopup;
+class UIGameScorePopup;
+
+class UIGameGridCell : public engine::Component {
+public:
+    engine::ui::Label* characterLbl = nullptr;
+    engine::ui::Image* cellImg = nullptr;
+    engine::ui::Image* cellOutlineImg = nullptr;
+    toolkit::Button* button = nullptr;
+    const GridCellData* cellData = nullptr;
+
+    void Init(const GridCellData* pCellData);
+    void Refresh(const GridCellData& pCellData, bool refreshHighlight);
+    void RefreshHighlight(const GridCellData& pCellData);
+    void SetHighlighted(bool isHighlighted);
+    void SetInteractable(bool isInteractable);
+    void RefreshTextsFont();
+    void OnClickCell();
+
+protected:
+    void Awake() override;
+};
+
+class UIGame : public UIMenu, public IGameScreen {
+public:
+    static constexpr int kMaxGridSizeFrames = 10;
+
+    engine::ui::Label* _voiceInputResultLbl = nullptr;
+    engine::ui::Label* _timerLbl = nullptr;
+    engine::ui::Image* _timerBgImg = nullptr;
+    engine::ui::Label* _revealedWordsLbl = nullptr;
+    engine::ui::Image* _revealedWordsBgImg = nullptr;
+    engine::ui::GridLayoutGroup* _gridContainer = nullptr;
+    engine::ui::RectTransform* _fullSizeGridRectTransform = nullptr;
+    engine::ui::RectTransform* _reducedSizeGridRectTransform = nullptr;
+    engine::ui::Image* _gridCheckCrossImg = nullptr;
+    engine::ui::CanvasGroup* _gridCheckCrossCanvasGroup = nullptr;
+    engine::ui::Image* _previousBtnImg = nullptr;
+    toolkit::Button* _previousBtn = nullptr;
+    engine::ui::Image* _nextBtnImg = nullptr;
+    toolkit::Button* _nextBtn = nullptr;
+    engine::ui::Image* _speakBtnImg = nullptr;
+    toolkit::Button* _speakBtn = nullptr;
+    std::vector<std::vector<UIGameGridCell*>> _gridCells;  // [x][y]
+    UIGameWordWritingPopup* _wordWritingPopup = nullptr;
+    UIGameScorePopup* _scorePopup = nullptr;
+    GridHandler* _gridHandlerRef = nullptr;
+
+    // The game screen on display, or null.
+    static UIGame* Instance();
+
+    const std::vector<std::vector<UIGameGridCell*>>& GridCells() const { return _gridCells; }
+    bool IsWritingPopupOpened() const;
+    bool IsScorePopupOpened() const;
+
+    void StartMenu() override { Init(false); }
+    void Speaker() override;
+    void RefreshTextsFont() override;
+    void RefreshSkin() override { RefreshSkin(false); }
+
+    void Init(bool afterOrientationChange);
+    void CreateGrid();
+    // IGameScreen
+    void RefreshUIGrid(const GridData& gridData) override;
+    void RefreshUIGridCell(const GridCellData& cellData) override;
+    void RefreshUIGridCells(const std::vector<const GridCellData*>& cellsData) override;
+    void RefreshRevealedWords() override;
+    void OpenWordWritingPopup(bool afterOrientationChange, bool killVoice) override;
+    void CloseWordWritingPopup() override;
+    void OpenScorePopup() override;
+    IWordWritingPopup* WordWritingPopup() override;
+    IScorePopup* ScorePopup() override;
+
+    void CloseScorePopup();
+    void ResizeGrid(float newPixelWidth, float newPixelHeight);
+    void ResizeGridToDefaultSize();
+    void ResizeGridToReducedSize();
+    void ResetGridPosition();
+    void MoveGridToShowGridCell(const GridCellData& cellData);
+    void RefreshTimer();
+    void RefreshSkin(bool refreshGrid);
+    void DisplayWordFx(bool isCorrect);
+    void HideWordFx();
+    void OnClickPreviousWord();
+    void OnClickNextWord();
+    void DebugTestVoiceInput(const std::string& voiceInput) { OnResultSpeech(voiceInput); }
+    bool CheckIfVoiceInputIsAHomophone(const std::string& voiceInputToTest) const;
+    void AskToRepeatCommand();
+
+    void OnResultSpeech(const std::string& data) override;
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnChangeMode() override { Init(true); }
+
+private:
+    engine::Sequence corResizeGridToDefaultSize();
+    void InstallAsGameScreen();
+
+    engine::SequenceHandle resizeCor_;
+    engine::tween::Tween fxTween_;
+};
+
+}  // namespace echogrid
