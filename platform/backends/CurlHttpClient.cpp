@@ -92,7 +92,12 @@ HttpRequestId CurlHttpClient::PostForm(const std::string& url, const Form& form,
     }
     Request& stored = *request;
     requests_.emplace(id, std::move(request));
-    if (!ready) {
+    if (ready) {
+        // Sends at once rather than at the next frame's Poll: a round trip then costs one
+        // frame, not two. Nothing is delivered here.
+        int running = 0;
+        curl_multi_perform(Multi(multi_), &running);
+    } else {
         // Reported from the next Poll, like any other outcome.
         stored.Release(Multi(multi_));
         stored.response.transportFailed = true;
