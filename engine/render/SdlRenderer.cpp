@@ -145,7 +145,16 @@ void SdlRenderer::Tint(SDL_Texture* texture, Color color) {
     SDL_SetTextureAlphaMod(texture, Byte(color.a));
 }
 
+namespace {
+// Colour baked into the texture: the software blitter's fast path has no modulation.
+std::string ColourKey(Color c) {
+    return std::to_string((uint32_t{Byte(c.r)} << 16) | (uint32_t{Byte(c.g)} << 8) | Byte(c.b));
+}
+}  // namespace
+
 void SdlRenderer::FillRect(const PixelRect& rect, Color color) {
+    // Opaque fills skip blending: on the software path that is a plain fill.
+    SDL_SetRenderDrawBlendMode(renderer_, Byte(color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
     const SDL_FRect r = ToSdl(rect);
     SDL_RenderFillRectF(renderer_, &r);
@@ -161,12 +170,13 @@ void SdlRenderer::DrawShape(const PixelRect& rect, const ShapeStyle& style, Colo
     const int h = static_cast<int>(std::lround(rect.height));
     const std::string key = std::to_string(static_cast<int>(style.kind)) + ':' + std::to_string(w) + 'x' +
                             std::to_string(h) + ':' + std::to_string(std::lround(style.radius * 4)) + ':' +
-                            std::to_string(std::lround(style.thickness * 4));
+                            std::to_string(std::lround(style.thickness * 4)) + ':' + ColourKey(color);
     CachedTexture& entry = shapes_[key];
     if (entry.texture == nullptr) {
         const std::vector<uint8_t> mask = RasterizeShape(style, w, h);
+        const uint32_t rgb = (uint32_t{Byte(color.r)} << 16) | (uint32_t{Byte(color.g)} << 8) | Byte(color.b);
         std::vector<uint32_t> pixels(mask.size());
-        for (std::size_t i = 0; i < mask.size(); ++i) pixels[i] = (uint32_t{mask[i]} << 24) | 0x00FFFFFFu;
+        for (std::size_t i = 0; i < mask.size(); ++i) pixels[i] = (uint32_t{mask[i]} << 24) | rgb;
         entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (entry.texture == nullptr) {
             shapes_.erase(key);
@@ -177,7 +187,7 @@ void SdlRenderer::DrawShape(const PixelRect& rect, const ShapeStyle& style, Colo
         entry.height = h;
     }
     entry.lastUsed = frame_;
-    Tint(entry.texture, color);
+    Tint(entry.texture, Color::White().WithAlpha(color.a));
     const SDL_FRect r = ToSdl(rect);
     SDL_RenderCopyF(renderer_, entry.texture, nullptr, &r);
 }
@@ -258,13 +268,13 @@ void SdlRenderer::DrawText(std::string_view utf8, const FontRequest& font, float
     bool synthetic = false;
     TTF_Font* f = Font(font, synthetic);
     if (f == nullptr) return;
-    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(f)) + '|';
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(f)) + ':' + ColourKey(color) + '|';
     key.append(utf8);
     auto found = texts_.find(key);
     if (found == texts_.end()) {
         CachedTexture entry;
-        // White text, tinted when drawn: one texture serves every colour.
-        if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, key.c_str() + key.find('|') + 1, SDL_Color{255, 255, 255, 255})) {
+        const SDL_Color ink{Byte(color.r), Byte(color.g), Byte(color.b), 255};
+        if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, key.c_str() + key.find('|') + 1, ink)) {
             entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             entry.width = surface->w;
             entry.height = surface->h;
@@ -275,7 +285,7 @@ void SdlRenderer::DrawText(std::string_view utf8, const FontRequest& font, float
     CachedTexture& entry = found->second;
     entry.lastUsed = frame_;
     if (entry.texture == nullptr) return;
-    Tint(entry.texture, color);
+    Tint(entry.texture, Color::White().WithAlpha(color.a));
     const SDL_FRect r{x, y, static_cast<float>(entry.width), static_cast<float>(entry.height)};
     SDL_RenderCopyF(renderer_, entry.texture, nullptr, &r);
 }

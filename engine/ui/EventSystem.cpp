@@ -54,11 +54,19 @@ float Distance(Vector2 a, Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); 
 
 }  // namespace
 
+// Enabled event systems in the order they were enabled: asked every frame, so no tree walk.
+static std::vector<EventSystem*>& LiveSystems() {
+    static std::vector<EventSystem*> live;
+    return live;
+}
+
 EventSystem* EventSystem::Current() {
-    for (EventSystem* e : SceneObject::FindObjectsOfType<EventSystem>(false))
-        if (Live(e)) return e;
+    for (EventSystem* e : LiveSystems())
+        if (!e->sceneObject().isDestroying()) return e;
     return nullptr;
 }
+
+void EventSystem::OnEnable() { LiveSystems().push_back(this); }
 
 EventSystem::Hit EventSystem::Raycast(Vector2 position) {
     std::vector<Canvas*> canvases = Canvas::AllInDrawOrder();
@@ -260,7 +268,10 @@ SceneObject* EventSystem::hovered() const {
     return found->second.entered.front().Get();
 }
 
-void EventSystem::OnDisable() { pointers_.clear(); }
+void EventSystem::OnDisable() {
+    pointers_.clear();
+    std::erase(LiveSystems(), this);
+}
 
 void Input::NotifyBackKey() { backFrame_ = Time::frameCount() + 1; }
 bool Input::BackKeyDown() { return backFrame_ == Time::frameCount(); }

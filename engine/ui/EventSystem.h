@@ -44,6 +44,7 @@ public:
     SceneObject* hovered() const;  // nearest handler object under the mouse, or null
 
 protected:
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
