@@ -110,7 +110,7 @@ TEST(Content, EveryPhrasingReachesItsOwnCommand) {
              {std::tuple{ELang::French, &r->_homophonesFR, "trois"}, std::tuple{ELang::English, &r->_homophonesEN, "three"}}) {
             for (const auto& p : *phrasings) {
                 const std::string said = r->Type() == E_VoiceCommandType::AcceptedParameters ? p + " " + number : p;
-                EXPECT_EQ(Match(records, said, language), r->Command()) << "\"" << said << "\"";
+                EXPECT_EQ(ToString(Match(records, said, language)), ToString(r->Command())) << "\"" << said << "\"";
             }
         }
     }
@@ -141,7 +141,7 @@ TEST(Content, EverydayUtterancesMatch) {
         {"ligne", ELang::French, E_VoiceCommand::None},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Match(records, c.said, c.language), c.want) << "\"" << c.said << "\"";
+        EXPECT_EQ(ToString(Match(records, c.said, c.language)), ToString(c.want)) << "\"" << c.said << "\"";
     }
 }
 
