@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/MainThreadQueue.h"
 #include "engine/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiChanges.h"
 
 namespace echogrid::engine::ui {
@@ -262,6 +264,13 @@ void EventSystem::SetTouchEnabled(bool enabled) {
     for (auto& [id, p] : gone) ExitAll(p, MakeData(PointerKind::Touch, id, p.lastPosition, p));
 }
 
+Vector2 EventSystem::ScreenCenter(const RectTransform& box) {
+    const Canvas* canvas = box.sceneObject().GetComponentInParent<Canvas>();
+    if (canvas == nullptr) return {-1, -1};
+    const Rect r = canvas->CanvasToScreen(box.WorldRect());
+    return r.center();
+}
+
 SceneObject* EventSystem::hovered() const {
     auto found = pointers_.find(Key(PointerKind::Mouse, 0));
     if (found == pointers_.end() || found->second.entered.empty()) return nullptr;
@@ -273,7 +282,14 @@ void EventSystem::OnDisable() {
     std::erase(LiveSystems(), this);
 }
 
-void Input::NotifyBackKey() { backFrame_ = Time::frameCount() + 1; }
-bool Input::BackKeyDown() { return backFrame_ == Time::frameCount(); }
+void Input::NotifyBackKey() {
+    MainThreadQueue::Post([] { backFrame_ = Time::frameCount(); });
+}
+
+bool Input::BackKeyDown() {
+    if (backFrame_ == Time::frameCount()) return true;
+    backFrame_ = -1;  // asked in any other frame: that press is over
+    return false;
+}
 
 }  // namespace echogrid::engine::ui

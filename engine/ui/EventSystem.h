@@ -13,6 +13,8 @@
 
 namespace echogrid::engine::ui {
 
+class RectTransform;
+
 class EventSystem : public Component {
 public:
     // The first active, enabled event system, or null.
@@ -42,6 +44,10 @@ public:
     static Hit Raycast(Vector2 position);
 
     SceneObject* hovered() const;  // nearest handler object under the mouse, or null
+
+    // The screen pixel at the centre of a box, through the canvas above it (scripts and
+    // tests tap objects with it); (-1, -1) when the box is in no canvas.
+    static Vector2 ScreenCenter(const RectTransform& box);
 
 protected:
     void OnEnable() override;
@@ -78,14 +84,16 @@ private:
 // Back key (Escape, Android back) and the mouse position, as the front end reports them.
 class Input {
 public:
-    // The back key went down; BackKeyDown() is true during the next frame.
+    // The back key went down; BackKeyDown() is true during the next frame. The press
+    // travels through the main-thread queue, so a runtime torn down before that frame
+    // drops it, and any thread may report it.
     static void NotifyBackKey();
     static bool BackKeyDown();
     static void SetMousePosition(Vector2 position) { mouse_ = position; }
     static Vector2 mousePosition() { return mouse_; }
 
 private:
-    static inline int64_t backFrame_ = -1;
+    static inline int64_t backFrame_ = -1;  // the frame the press was delivered in
     static inline Vector2 mouse_{};
 };
 

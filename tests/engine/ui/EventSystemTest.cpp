@@ -6,12 +6,14 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Clickable.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollView.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace echogrid::testing {
 namespace {
 
 using engine::ui::Clickable;
+using engine::ui::EventSystem;
 using engine::ui::Image;
 using engine::ui::PointerEventData;
 using engine::ui::PointerKind;
@@ -129,6 +131,31 @@ TEST_F(EventSystemTest, EventsBubbleToTheNearestHandlerAndHiddenObjectsAreMissed
     panel->sceneObject().SetActive(false);
     Tap(PointerKind::Touch, At(20, 20), 2);
     EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(EventSystemTest, DraggingAButtonInAScrollViewScrollsInsteadOfClicking) {
+    auto* viewport = Box("viewport", {0, 0, 400, 400});
+    viewport->sceneObject().AddComponent<Image>();
+    auto* content = Box("content", {0, 0, 400, 1000}, &viewport->sceneObject());
+    auto* scroll = viewport->sceneObject().AddComponent<engine::ui::ScrollView>(viewport, content);
+    Journal* row = Button("row", {0, 0, 400, 100}, &content->sceneObject());
+    auto* rowBox = row->GetComponent<engine::ui::RectTransform>();
+    rowBox->SetAnchors({0, 1}, {0, 1});  // the first row, at the content's top
+    rowBox->SetPivot({0, 1});
+    canvas->UpdateLayout();
+    const Vector2 start = EventSystem::ScreenCenter(*rowBox);
+    EXPECT_EQ(start, (Vector2{200, 2000 - 350}));  // the row is the top 100 units of the view
+
+    events->PointerDown(PointerKind::Touch, 1, start);
+    events->PointerMove(PointerKind::Touch, 1, {start.x, start.y - 150});  // finger goes up: content follows
+    events->PointerUp(PointerKind::Touch, 1, {start.x, start.y - 150});
+    EXPECT_EQ(journal, (Lines{"row:enter", "row:down", "row:up", "row:exit"}));
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, 150);
+    EXPECT_LT(scroll->verticalNormalizedPosition(), 1.0f);
+
+    journal.clear();
+    events->Scroll(At(200, 200), {0, 1});  // wheel away from the player: back towards the top
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, 110);
 }
 
 TEST_F(EventSystemTest, BackKeyIsDownForOneFrame) {
