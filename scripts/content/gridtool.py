@@ -499,7 +499,7 @@ def build_grid(path):
                 continue
             word, clue, homs, (t, g, n) = by_word.pop(letters)
             words.append({
-                "id": ids + k, "word": word, "definition": clue,
+                "id": ids + k, "word": word.lower(), "definition": clue,
                 "type": t, "gender": g, "number": n,
                 "starting_line_index": s[1], "starting_column_index": s[2],
                 "direction": s[0], "homophones": homs, "additional_infos": [],
