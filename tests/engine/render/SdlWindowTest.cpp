@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "engine/SceneObject.h"
@@ -97,6 +99,17 @@ TEST_F(SdlWindowTest, IdleWindowDrawsNothing) {
     EXPECT_FALSE(window->DrawIfNeeded());
     SceneObject::Find("button")->GetComponent<ui::Image>()->SetColor(ui::Color::Black());
     EXPECT_TRUE(window->DrawIfNeeded());
+}
+
+TEST_F(SdlWindowTest, AWindowFrameCanBeSavedAsPng) {
+    ASSERT_TRUE(window->DrawIfNeeded());
+    const std::string shot = (std::filesystem::temp_directory_path() / "echogrid_window_frame.png").string();
+    ASSERT_TRUE(window->renderer().SavePng(shot));
+    SDL_Surface* back = IMG_Load(shot.c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->w, 300);
+    EXPECT_EQ(back->h, 600);
+    SDL_FreeSurface(back);
 }
 
 TEST_F(SdlWindowTest, DeviceOrientationSwapsTheWindowAndReportsTheNewSize) {

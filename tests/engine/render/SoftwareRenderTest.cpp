@@ -194,5 +194,53 @@ TEST_F(SoftwareRenderTest, TextTexturesAreMadeOnceAndMissingSpritesFallBack) {
     ui::SetTextMetrics(nullptr);
 }
 
+// Reads one pixel of a PNG as 0xRRGGBB.
+uint32_t PixelAt(const std::string& path, int x, int y) {
+    SDL_Surface* s = LoadArgb(path);
+    if (s == nullptr) return 0xDEADBEEF;
+    const uint32_t argb = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
+    SDL_FreeSurface(s);
+    return argb & 0xFFFFFFu;
+}
+
+TEST_F(SoftwareRenderTest, SpritesLoadFromTheirFolderAndAreTinted) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "echogrid_sprites";
+    std::filesystem::create_directories(folder);
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(white, nullptr);
+    SDL_FillRect(white, nullptr, 0xFFFFFFFFu);
+    ASSERT_EQ(IMG_SavePNG(white, (folder / "dot.png").c_str()), 0);
+    SDL_FreeSurface(white);
+
+    auto renderer = render::SdlRenderer::CreateOffscreen(100, 100);
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetSpriteFolder(folder.string());
+    ui::Canvas::SetScreenSize(100, 100);
+    SceneObject* root = SceneObject::Create("Canvas");
+    root->AddComponent<ui::Canvas>();
+    auto* image = Box("sprite", {0, 0, 50, 100}, root)->sceneObject().AddComponent<ui::Image>();
+    image->SetSprite("dot");
+    image->SetColor(Color::FromHex(0x00FF00));
+    render::SceneDrawer drawer(*renderer, Color::Black());
+    drawer.Draw();
+    const std::string shot = (folder / "shot.png").string();
+    ASSERT_TRUE(renderer->SavePng(shot));
+    EXPECT_EQ(PixelAt(shot, 25, 50), 0x00FF00u);  // the white sprite, stretched and tinted green
+    EXPECT_EQ(PixelAt(shot, 75, 50), 0x000000u);  // outside it, the clear colour
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Sprite"), 0);
+}
+
+TEST(FontLibraryTest, SettingsPathFirstThenPackagesThenFallback) {
+    render::FontLibrary fonts;
+    const std::string roboto = fonts.Resolve("Roboto", false);
+    ASSERT_FALSE(roboto.empty()) << "no font at all on this machine";
+    fonts.SetPath("Roboto", false, "/no/such/font.ttf");  // a missing setting is skipped
+    EXPECT_EQ(fonts.Resolve("Roboto", false), roboto);
+    EXPECT_EQ(fonts.Resolve("NoSuchFamily", false), roboto);  // unknown families draw in Roboto
+    fonts.SetPath("Custom", true, roboto);
+    EXPECT_EQ(fonts.Resolve("Custom", true), roboto);
+    EXPECT_NE(fonts.Resolve("OpenDyslexic", false).find("OpenDyslexic"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace echogrid::testing
