@@ -243,9 +243,14 @@ TEST_F(GridProgressTest, ARecordOfAnotherGridVersionResumesWhatMatches) {
                                {-1, 2, E_CellState::Locked},     {2147483647, -2147483647 - 1, E_CellState::Locked},
                                {3, 4, E_CellState::Locked},      {1, 1, E_CellState::Locked}};
     tweakables.save.gamesSavedDatas.push_back(record);
+    auto duplicate = std::make_shared<GridSavedData>(g->CreateEmptySave());
+    duplicate->_state = E_GridSavedState::Finished;
+    tweakables.save.gamesSavedDatas.push_back(duplicate);  // a second record of the grid: the first is used
     log.Clear();
     grid->Init(g);
 
+    EXPECT_EQ(grid->CurrentSave(), record);
+    EXPECT_EQ(duplicate->_state, E_GridSavedState::Finished);
     EXPECT_FLOAT_EQ(grid->ElapsedTime(), 42.0f);
     EXPECT_EQ(WordAt(0)._state, E_WordState::Found);
     EXPECT_EQ(WordAt(1)._state, E_WordState::NotFound);  // the first of the duplicates
