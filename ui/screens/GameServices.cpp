@@ -11,7 +11,7 @@ namespace echogrid::screens {
 
 GridHandler* Grid() {
     auto* handler = UIHandler::Current();
-    return handler ? handler->gridHandler : nullptr;
+    return handler ? handler->LiveGridHandler() : nullptr;
 }
 
 WordWritingHandler* WordWriting() {

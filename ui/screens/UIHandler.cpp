@@ -280,6 +280,7 @@ void UIHandler::Awake() {
     });
     for (SceneObject* layout : Layouts())
         if (layout) Localization::RegisterScreenRoot(*layout);
+    gridAlive_ = gridHandler;
     if (gridHandler) {
         GameplayPorts ports = gridHandler->Ports();
         ports.shownMenu = this;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "gameplay/GridHandler.h"
 #include "engine/Event.h"
 #include "gameplay/GameplayPorts.h"
 #include "model/Enums.h"
@@ -127,6 +128,9 @@ public:
     engine::SceneObject* totalPortrait = nullptr;
     engine::SceneObject* totalPaysage = nullptr;
 
+    // The grid handler while it exists (null once the scene is torn down).
+    GridHandler* LiveGridHandler() const { return gridAlive_.Get(); }
+
     // Start-up: orientation, music muted, loading screen shown.
     void Init();
     // IContentLoadingScreens
@@ -159,6 +163,7 @@ private:
     engine::SceneObject* LayoutFor(EOrientation orientation, ESpeechMode navigation) const;
     engine::Sequence corChangeModeAtEndOfFrame();
 
+    engine::WeakRef<GridHandler> gridAlive_;
     engine::SubscriptionToken canvasToken_ = engine::kNoSubscription;
     engine::ui::Canvas* canvas_ = nullptr;
 };

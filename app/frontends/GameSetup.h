@@ -1,0 +1,45 @@
+#pragma once
+// What every front end shares: the two scenes of a launch (the start scene with the
+// services that outlive it; the main scene with the game manager and the screens), the
+// bundled content as the first cache, and the command-line options of the game.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/Enums.h"
+
+namespace echogrid {
+
+class UIHandler;
+
+struct GameOptions {
+    std::string dataDir;
+    std::string backOffice;  // base URL; empty keeps the default setting
+    std::string contentDir;
+    std::optional<ELang> lang;
+    std::optional<uint32_t> seed;
+    std::optional<ESpeechMode> nav;
+    std::optional<ESpeechMode> voice;
+    std::string gridFile;
+    std::string screenshotDir;
+    std::string scriptFile;
+    int32_t width = 1080;
+    int32_t height = 1920;
+};
+
+// Parses the game's flags after the front-end flag; bad ones print an error line and are skipped.
+GameOptions ParseGameOptions(const std::vector<std::string>& args);
+
+// Registers "Start" and "MainUI". The main scene builds the screens; with a grid file
+// the first run and the menus are skipped and that grid is played at once.
+void RegisterGameScenes(const GameOptions& options);
+
+// Content folder, localization table and settings assets paths for this run.
+void PrepareContent(const GameOptions& options);
+
+// Empty caches of the save take the bundled grids, voice commands and texts, so a
+// first start without the back office can still play.
+void SeedCachesFromBundledContent();
+
+}  // namespace echogrid

@@ -1,0 +1,230 @@
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/frontends/FrontEnds.h"
+#include "app/frontends/GameSetup.h"
+#include "app/frontends/PrintingSpeech.h"
+#include "app/frontends/ScreenDriver.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Runtime.h"
+#include "engine/SceneManager.h"
+#include "engine/render/SceneDrawer.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "platform/DiskFileSystem.h"
+#include "platform/JsonPreferences.h"
+#include "platform/Services.h"
+#include "platform/backends/CurlHttpClient.h"
+#include "platform/backends/EspeakSpeechSynthesis.h"
+#include "platform/backends/TypedSpeechRecognition.h"
+#include "platform/doubles/FakeAds.h"
+#include "platform/doubles/FakeAudio.h"
+#include "platform/doubles/FakeDevice.h"
+#include "platform/doubles/FakePermissions.h"
+#include "ui/screens/UIHandler.h"
+#include "ui/screens/UISmallScreens.h"
+
+namespace echogrid::frontends {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Log lines go to standard error so that standard output holds only speech, dumps and errors.
+void LogToStandardError() {
+    engine::Log::SetSink([](engine::LogLevel level, std::string_view text) {
+        const char* tag = level == engine::LogLevel::Error ? "E " : level == engine::LogLevel::Warning ? "W " : "I ";
+        std::cerr << tag << text << '\n';
+    });
+}
+
+class HeadlessGame {
+public:
+    explicit HeadlessGame(const GameOptions& options, platform::ISpeechSynthesis* voice = nullptr)
+        : options_(options),
+          files_(options.dataDir.empty() ? "./echogrid-data" : options.dataDir),
+          prefs_(files_),
+          lines_(std::make_shared<platform::QueuedLineSource>()),
+          recognition_(lines_),
+          speech_(std::cout, voice) {
+        runtime_ = std::make_unique<engine::Runtime>();
+        device_.Resize(options.width, options.height);
+        scope_ = std::make_unique<platform::ServicesScope>(platform::ServiceSet{
+            &speech_, &recognition_, &http_, &files_, &prefs_, &device_, &audio_, &permissions_, &ads_});
+        hook_ = engine::MainThreadQueue::AddFrameHook([] { platform::Services::PollAll(); });
+        engine::ui::Canvas::SetScreenSize(options.width, options.height);
+        device_.screenResized.Add([](int32_t w, int32_t h) { engine::ui::Canvas::SetScreenSize(w, h); });
+        PrepareContent(options);
+        RegisterGameScenes(options);
+        engine::SceneManager::LoadSceneAsync("Start");
+    }
+    ~HeadlessGame() {
+        engine::MainThreadQueue::RemoveFrameHook(hook_);
+        runtime_.reset();  // objects go while the services they unsubscribe from still exist
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count && !device_.QuitRequested(); ++i) runtime_->Tick(kFrame);
+    }
+
+    // The back office answers in real time: frames go on until the first screen is up.
+    void WaitForFirstScreen() {
+        for (int i = 0; i < 1200; ++i) {
+            Frames(1);
+            UIHandler* handler = UIHandler::Current();
+            if (handler && (handler->currentUI != nullptr || handler->IsMessagePopupDisplayed())) break;
+            if (http_.InFlightCount() > 0) http_.Wait(std::chrono::milliseconds(5));
+        }
+        Frames(2);
+    }
+
+    bool quit() const { return device_.QuitRequested() || quit_; }
+
+    void Run(const std::string& line) {
+        std::istringstream in(line);
+        std::string command;
+        in >> command;
+        std::string rest;
+        std::getline(in, rest);
+        const auto first = rest.find_first_not_of(' ');
+        rest = first == std::string::npos ? std::string() : rest.substr(first);
+        if (command.empty() || command[0] == '#') return;
+        if (command == "say") {
+            lines_->Push(rest);
+            recognition_.StartListening(UISpeakButton::kPrompt);
+            recognition_.StopListening();
+        } else if (command == "say-error") {
+            recognition_.errorReceived(rest.empty() ? std::string("No match") : rest);
+        } else if (command == "press") {
+            if (rest.empty()) return Error("press needs a button name");
+            const std::string why = PressButton(rest);
+            if (!why.empty()) Error("press " + rest + ": " + why);
+        } else if (command == "tap") {
+            std::istringstream numbers(rest);
+            int x = 0, y = 0;
+            if (!(numbers >> x >> y)) return Error("tap needs a line and a column");
+            const std::string why = TapCell(x, y);
+            if (!why.empty()) Error("tap " + rest + ": " + why);
+        } else if (command == "wait") {
+            double seconds = 0;
+            try {
+                seconds = std::stod(rest);
+            } catch (const std::exception&) {
+                return Error("wait needs seconds");
+            }
+            if (!(seconds >= 0) || seconds > 36000) return Error("wait needs seconds between 0 and 36000");
+            Frames(static_cast<int>(seconds / kFrame + 0.5));
+            return;
+        } else if (command == "resize") {
+            std::istringstream numbers(rest);
+            int w = 0, h = 0;
+            if (!(numbers >> w >> h) || w < 100 || h < 100 || w > 10000 || h > 10000)
+                return Error("resize needs a width and a height between 100 and 10000");
+            device_.Resize(w, h);
+        } else if (command == "dump") {
+            std::cout << DumpState().dump() << std::endl;
+            Screenshot();
+        } else if (command == "quit") {
+            quit_ = true;
+            return;
+        } else {
+            return Error("unknown command " + command);
+        }
+        Frames(1);
+    }
+
+private:
+    static void Error(const std::string& text) { std::cout << "error: " << text << std::endl; }
+
+    void Screenshot() {
+        if (options_.screenshotDir.empty()) return;
+        auto renderer = engine::render::SdlRenderer::CreateOffscreen(device_.ScreenWidth(), device_.ScreenHeight());
+        if (!renderer) return Error("screenshot: no software renderer");
+        engine::render::SceneDrawer drawer(*renderer);
+        drawer.Draw();
+        UIHandler* handler = UIHandler::Current();
+        const std::string path = options_.screenshotDir + "/" + std::to_string(++screenshots_) + "_" +
+                                 (handler ? handler->CurrentLayoutName() : std::string("none")) + ".png";
+        if (!renderer->SavePng(path)) Error("screenshot: cannot write " + path);
+    }
+
+    GameOptions options_;
+    platform::DiskFileSystem files_;
+    platform::JsonPreferences prefs_;
+    std::shared_ptr<platform::QueuedLineSource> lines_;
+    platform::TypedSpeechRecognition recognition_;
+    PrintingSpeechSynthesis speech_;
+    platform::CurlHttpClient http_;
+    testing::FakeDevice device_;
+    testing::FakeAudio audio_;
+    testing::FakePermissions permissions_;
+    testing::FakeAds ads_;
+    std::unique_ptr<platform::ServicesScope> scope_;
+    engine::SubscriptionToken hook_ = engine::kNoSubscription;
+    bool quit_ = false;
+    int screenshots_ = 0;
+    std::unique_ptr<engine::Runtime> runtime_;
+};
+
+}  // namespace
+
+int RunTty(const std::vector<std::string>& args) {
+    LogToStandardError();
+    GameOptions options = ParseGameOptions(args);
+    std::unique_ptr<platform::EspeakSpeechSynthesis> voice;
+    {
+        auto espeak = std::make_unique<platform::EspeakSpeechSynthesis>();
+        if (espeak->HasAudioDevice()) voice = std::move(espeak);
+    }
+    HeadlessGame game(options, voice.get());
+    game.WaitForFirstScreen();
+    std::cout << "Type what you say; :press NAME, :tap LINE COLUMN, :dump, :quit run commands." << std::endl;
+    platform::StdinLineSource input;
+    std::string shown;
+    auto last = std::chrono::steady_clock::now();
+    while (!game.quit()) {
+        if (auto line = input.TakeLine()) {
+            if (!line->empty() && (*line)[0] == ':')
+                game.Run(line->substr(1));
+            else if (!line->empty())
+                game.Run("say " + *line);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const int frames = static_cast<int>(std::chrono::duration<double>(now - last).count() / kFrame);
+        if (frames > 0) {
+            game.Frames(std::min(frames, 6));
+            last += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(frames * kFrame));
+        }
+        // The timer ticks every second: the screen is printed again only when the rest changes.
+        std::string text = ScreenAsText(false);
+        if (text != shown) {
+            std::cout << ScreenAsText(true) << std::flush;
+            shown = std::move(text);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 0;
+}
+
+int RunHeadless(const std::vector<std::string>& args) {
+    LogToStandardError();
+    const GameOptions options = ParseGameOptions(args);
+    std::ifstream script;
+    if (!options.scriptFile.empty()) {
+        script.open(options.scriptFile);
+        if (!script) std::cout << "error: cannot read the script " << options.scriptFile << std::endl;
+    }
+    std::istream& in = script.is_open() ? static_cast<std::istream&>(script) : std::cin;
+    HeadlessGame game(options);
+    game.WaitForFirstScreen();
+    std::string line;
+    while (!game.quit() && std::getline(in, line)) game.Run(line);
+    return 0;
+}
+
+}  // namespace echogrid::frontends
