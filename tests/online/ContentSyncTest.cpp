@@ -81,6 +81,15 @@ TEST_F(ContentSyncTest, AFirstStartDownloadsEveryStreamAndStoresItInTheSave) {
     EXPECT_EQ(reloaded.localizedTextsDatas.size(), 2u);
 }
 
+TEST_F(ContentSyncTest, AnEmptyGridListCompletesTheGridStreamWithoutADownload) {
+    QueueCurrentVersions(json::array(), 1, 1);
+    StartSync();
+    RunFrames(3);
+    EXPECT_TRUE(manager->GridsLoadingComplete());
+    EXPECT_EQ(PostsTo("get_owned_grids.php"), 1u);
+    EXPECT_TRUE(catalog->GridsIdsFullVersionsToRetrieve().empty());
+}
+
 TEST_F(ContentSyncTest, ABadDownloadedGridIsSkippedWithEveryProblemAndTheRestIsKept) {
     FillCaches();
     json broken = FixtureGrid("sol", 150, 1);

@@ -58,7 +58,7 @@ private:
 
 #ifdef ECHOGRID_BACKOFFICE_EXE
 
-class BackOfficeTest : public RealClientTest {
+class LiveBackOfficeTest : public RealClientTest {
 protected:
     void SetUp() override {
         std::string why;
@@ -74,7 +74,7 @@ protected:
     testing::BackOfficeProcess backOffice;
 };
 
-TEST_F(BackOfficeTest, AFirstStartLoadsEverythingAndTheNextStartDownloadsNothing) {
+TEST_F(LiveBackOfficeTest, AFirstStartLoadsEverythingAndTheNextStartDownloadsNothing) {
     StartSync();
     ASSERT_TRUE(PumpUntil([&] { return manager->LoadingComplete(); }));
     EXPECT_TRUE(manager->ActiveServerConnection());
@@ -100,7 +100,7 @@ TEST_F(BackOfficeTest, AFirstStartLoadsEverythingAndTheNextStartDownloadsNothing
     EXPECT_EQ(screens.changeModeCount, 2);
 }
 
-TEST_F(BackOfficeTest, AFormTheServerRefusesComesBackAsItsCode) {
+TEST_F(LiveBackOfficeTest, AFormTheServerRefusesComesBackAsItsCode) {
     std::optional<int32_t> code;
     database->Run(database->GetOwnedGridsCR(true, std::vector<int32_t>{}, nullptr, [&](int32_t c) { code = c; }));
     ASSERT_TRUE(PumpUntil([&] { return code.has_value(); }));
