@@ -22,32 +22,40 @@ namespace {
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 
+enum class Body : int32_t { Read = 0, Multipart = 1, Refused = 2 };
+
 // Reads the whole body into `keep` (or drops it), so that nothing of it is left to be
-// taken for the next request of a kept-alive connection. On failure the answer is
+// taken for the next request of a kept-alive connection. When refused, the answer is
 // set (413 or 400) and the connection is closed after it.
-bool ReadBody(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader,
+Body ReadBody(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader,
               size_t limit, std::string* keep) {
     // A request with neither header carries no body (a bare POST).
-    if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) return true;
+    if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) return Body::Read;
+    // The library only reads a multipart body through its multipart reader (the plain
+    // one throws); the game never sends one, so it is drained and refused.
+    const bool multipart = req.is_multipart_form_data();
+    std::string* into = multipart ? nullptr : keep;
     size_t size = 0;
     bool tooLarge = false;
-    const bool read = reader([&](const char* data, size_t length) {
+    const auto receive = [&](const char* data, size_t length) {
         size += length;
         if (size > limit) {
             tooLarge = true;
             return false;
         }
-        if (keep) keep->append(data, length);
+        if (into) into->append(data, length);
         return true;
-    });
-    if (read && !tooLarge) return true;
+    };
+    const bool read = multipart ? reader([](const httplib::MultipartFormData&) { return true; }, receive)
+                                : reader(receive);
+    if (read && !tooLarge) return multipart ? Body::Multipart : Body::Read;
     // The library itself refuses an announced length above the limit with 413.
     const bool refused = tooLarge || res.status == 413;
     res.status = refused ? 413 : 400;
     res.set_header("Connection", "close");
     res.set_content(FailureEnvelope(kCodeBadForm, refused ? "request body too large" : "request body could not be read"),
                     kJson);
-    return false;
+    return Body::Refused;
 }
 
 }  // namespace
@@ -73,15 +81,33 @@ BackOfficeServer::BackOfficeServer(IContentStore& store, ServerOptions options)
         server.Post(path, [this, script](const httplib::Request& req, httplib::Response& res,
                                          const httplib::ContentReader& reader) {
             std::string body;
-            if (ReadBody(req, res, reader, impl_->options.maxBodyBytes, &body)) {
-                res.set_content(impl_->handler.Handle(script, body), kJson);
+            switch (ReadBody(req, res, reader, impl_->options.maxBodyBytes, &body)) {
+                case Body::Read: res.set_content(impl_->handler.Handle(script, body), kJson); break;
+                case Body::Multipart:
+                    res.set_content(FailureEnvelope(kCodeBadForm, "the form must be URL-encoded"), kJson);
+                    break;
+                case Body::Refused: break;
             }
         });
     }
+    // Any exception escaping a handler is a fault here, but the player still gets an envelope.
+    server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
+        std::string what = "unknown exception";
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        engine::Log::Error("back office: " + req.path + ": " + what);
+        res.status = 200;
+        res.set_header("Connection", "close");
+        res.set_content(FailureEnvelope(kCodeServerError, "the back office failed to answer"), kJson);
+    });
     // Without this the library answers a bare POST to an unknown path with 400.
     server.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
                              const httplib::ContentReader& reader) {
-        if (ReadBody(req, res, reader, impl_->options.maxBodyBytes, nullptr)) res.status = 404;
+        if (ReadBody(req, res, reader, impl_->options.maxBodyBytes, nullptr) != Body::Refused) res.status = 404;
     });
 }
 

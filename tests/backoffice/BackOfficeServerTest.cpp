@@ -181,6 +181,18 @@ TEST_F(BackOfficeHttp, BarePostWithoutLengthHasAnEmptyBody) {
     EXPECT_EQ(other.rfind("HTTP/1.1 404", 0), 0u) << other;
 }
 
+TEST_F(BackOfficeHttp, MultipartFormsAreRefusedWithAnEnvelope) {
+    const httplib::MultipartFormDataItems items{{"type", "0", "", ""}};
+    auto res = client_->Post("/backoffice/php/get_localized_texts.php", items);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(json::parse(res->body), json::parse(R"({"code":2,"content":"the form must be URL-encoded"})"));
+    auto other = client_->Post("/backoffice/php/nope.php", items);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, 404);
+    EXPECT_EQ(Envelope("check_connection.php", "")["code"], 1);
+}
+
 TEST_F(BackOfficeHttp, BodiesOverOneMebibyteAreRefused) {
     // Just under the limit is still read and answered.
     std::string body = "type=1&pad=";
