@@ -1,4 +1,5 @@
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <iostream>
@@ -142,6 +143,8 @@ private:
 
     void Screenshot() {
         if (options_.screenshotDir.empty()) return;
+        std::error_code ec;
+        std::filesystem::create_directories(options_.screenshotDir, ec);
         auto renderer = engine::render::SdlRenderer::CreateOffscreen(device_.ScreenWidth(), device_.ScreenHeight());
         if (!renderer) return Error("screenshot: no software renderer");
         engine::render::SceneDrawer drawer(*renderer);

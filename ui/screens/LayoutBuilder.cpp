@@ -27,11 +27,14 @@ using engine::ui::Alignment;
 using engine::ui::GridLayoutGroup;
 using engine::ui::Image;
 using engine::ui::Label;
+using engine::ui::RectTransform;
 
 namespace {
 
 constexpr float kTopBar = 170.0f;
 constexpr Vector2 kTopButton{150, 150};
+constexpr Vector2 kTopBarButton{210, 150};
+constexpr float kButtonFont = 44.0f;
 constexpr Vector2 kWideButton{300, 160};
 
 // The regions that differ between the two orientations.
@@ -42,9 +45,17 @@ struct Geometry {
     Place wordPopup;
     Place scorePopup;
     Vector2 previousAnchor, speakAnchor, nextAnchor;
+    // Inside the word popup, distances from its top: the slots row and the keyboard.
+    // Inside the touch form of the word popup.
+    Place definition, slots, keyboardBackground, keyboard;
+    float bottomRowTop = 0.175f;  // fraction of the popup's height (portrait) or units (landscape)
+    bool bottomRowInUnits = false;
+    float clueFont = kBodyFont;
+    Vector2 repeatOffset{-25, -185};
+    Vector2 repeatAnchor{1, 1};
 };
 
-Geometry GeometryFor(EOrientation orientation) {
+Geometry GeometryFor(EOrientation orientation, ESpeechMode navigation) {
     Geometry g;
     g.portrait = orientation == EOrientation::Portrait;
     if (g.portrait) {
@@ -55,6 +66,11 @@ Geometry GeometryFor(EOrientation orientation) {
         g.previousAnchor = {0.17f, 0};
         g.speakAnchor = {0.5f, 0};
         g.nextAnchor = {0.83f, 0};
+        // Fractions of the popup: the same layout from 4:3 to 16:9 screens.
+        g.definition = Place{{0, 0.72f}, {1, 1}, 190, 0, 190, 20};
+        g.slots = Place{{0, 0.57f}, {1, 0.70f}, 40, 0, 190, 0};
+        g.keyboardBackground = Place{{0, 0.19f}, {1, 0.555f}, 25, 0, 25, 0};
+        g.keyboard = Place{{0, 0.19f}, {1, 0.555f}, 45, 20, 45, 20};
     } else {
         g.fullGrid = Place{{0, 0}, {0.5f, 1}, 30, 30, 15, kTopBar + 70};
         g.reducedGrid = g.fullGrid;
@@ -63,8 +79,36 @@ Geometry GeometryFor(EOrientation orientation) {
         g.previousAnchor = {0.6f, 0};
         g.speakAnchor = {0.75f, 0};
         g.nextAnchor = {0.9f, 0};
+        // Less height: the clue button moves under the rotate button, the keyboard down.
+        g.definition = Place{{0, 1}, {1, 1}, 190, -175, 190, 20};
+        g.slots = Place{{0, 1}, {1, 1}, 190, -310, 40, 180};
+        g.keyboardBackground = Place{{0, 0}, {1, 1}, 25, 200, 25, 345};
+        g.keyboard = Place{{0, 0}, {1, 1}, 50, 220, 50, 365};
+        g.bottomRowTop = 175;
+        g.bottomRowInUnits = true;
+        g.clueFont = 44;
+        g.repeatOffset = {25, -185};
+        g.repeatAnchor = {0, 1};
+    }
+    // The vocal layout never shrinks the grid: its clue panel sits beside or below the
+    // grid, clear of the speak button.
+    if (navigation == ESpeechMode::Total) {
+        if (g.portrait) {
+            g.fullGrid = Place{{0, 0.40f}, {1, 1}, 30, 10, 30, kTopBar + 90};
+            g.reducedGrid = g.fullGrid;
+            g.wordPopup = Place{{0, 0.12f}, {1, 0.40f}, 0, 0, 0, 0};
+        } else {
+            g.wordPopup = Place{{0.5f, 0.2f}, {1, 1}, 15, 0, 0, kTopBar};
+        }
     }
     return g;
+}
+
+// Keeps the box where it is while its pivot moves to its top centre.
+void TopCentrePivot(RectTransform* box) {
+    const Vector2 pivot = box->pivot();
+    box->SetPivot({0.5f, 1});
+    box->SetAnchoredPosition(box->anchoredPosition() + Vector2{(0.5f - pivot.x), (1 - pivot.y)} * box->sizeDelta());
 }
 
 Label* Title(SceneObject* parent, const std::string& text = "") {
@@ -122,13 +166,19 @@ UIGameWordWritingPopup* BuildWordPopup(SceneObject* parent, const Geometry& g, E
     ImageButtonPair(popup->_changeOrientationBtn, popup->_changeOrientationBtnImg);
     popup->_closeBtn = MakeButton(touch, "CloseButton", Fixed({1, 1}, kTopButton, {-25, -25}), "Close");
     ImageButtonPair(popup->_closeBtn, popup->_closeBtnImg);
+    ButtonLabel(popup->_closeBtn)->SetFontSize(kButtonFont);
+    ButtonLabel(popup->_changeOrientationBtn)->SetFontSize(kButtonFont);
     popup->_sansPartialDefinitionLbl =
-        MakeLabel(touch, "Definition", Place{{0, 1}, {1, 1}, 190, -300, 190, 25}, "", kBodyFont);
+        MakeLabel(touch, "Definition", g.definition, "", g.clueFont);
     if (navigation == ESpeechMode::Partiel) {
-        popup->_repeatDefinitionBtn = MakeButton(touch, "RepeatButton", Fixed({1, 1}, kTopButton, {-25, -185}), "Clue");
+        popup->_repeatDefinitionBtn =
+            MakeButton(touch, "RepeatButton", Fixed(g.repeatAnchor, kTopButton, g.repeatOffset), "Clue");
         ImageButtonPair(popup->_repeatDefinitionBtn, popup->_repeatDefinitionBtnImg);
+        ButtonLabel(popup->_repeatDefinitionBtn)->SetFontSize(kButtonFont);
     }
-    SceneObject* slots = MakeBox(touch, "Slots", Place{{0, 1}, {1, 1}, 40, -470, 40, 330});
+    Place slotsPlace = g.slots;
+    if (navigation != ESpeechMode::Partiel) slotsPlace.left = slotsPlace.right = 40;  // no clue button beside
+    SceneObject* slots = MakeBox(touch, "Slots", slotsPlace);
     popup->_charactersSlotsContainer = BoxOf(slots);
     popup->_charactersSlotsGridLayoutGroup = slots->AddComponent<GridLayoutGroup>();
     popup->_charactersSlotsGridLayoutGroup->SetChildAlignment(Alignment::MiddleCenter);
@@ -148,9 +198,9 @@ UIGameWordWritingPopup* BuildWordPopup(SceneObject* parent, const Geometry& g, E
         under->sceneObject().SetActive(false);
     }
     popup->_keyboardBackgroundImg =
-        MakeImage(touch, "KeyboardBackground", Place{{0, 0}, {1, 1}, 25, 215, 25, 490}, "rounded");
+        MakeImage(touch, "KeyboardBackground", g.keyboardBackground, "rounded");
     popup->_keyboardBackgroundImg->SetRaycastTarget(false);
-    SceneObject* keys = MakeBox(touch, "Keyboard", Place{{0, 0}, {1, 1}, 50, 235, 50, 510});
+    SceneObject* keys = MakeBox(touch, "Keyboard", g.keyboard);
     popup->_keyboardKeysContainer = BoxOf(keys);
     popup->_keyboardKeysGridLayoutGroup = keys->AddComponent<GridLayoutGroup>();
     popup->_keyboardKeysGridLayoutGroup->SetChildAlignment(Alignment::MiddleCenter);
@@ -174,8 +224,10 @@ UIGameWordWritingPopup* BuildWordPopup(SceneObject* parent, const Geometry& g, E
         {"PreviousButton", "Previous"}, {"HintButton", "Hint"}, {"ShuffleButton", "Shuffle"}, {"NextButton", "Next"},
         {"SpeakButton", "Speak"}};
     for (int i = 0; i < static_cast<int>(columns); ++i) {
-        const Place place{{static_cast<float>(i) / columns, 0}, {static_cast<float>(i + 1) / columns, 0}, 12, 30, 12,
-                          -(30 + kMinTouch + 16)};
+        const float left = static_cast<float>(i) / columns;
+        const float right = static_cast<float>(i + 1) / columns;
+        const Place place = g.bottomRowInUnits ? Place{{left, 0}, {right, 0}, 12, 25, 12, -g.bottomRowTop}
+                                               : Place{{left, 0}, {right, g.bottomRowTop}, 12, 25, 12, 0};
         toolkit::Button* button = nullptr;
         if (i == 4) {
             Image* image = MakeImage(touch, row[i].first, place, "circle");
@@ -186,6 +238,7 @@ UIGameWordWritingPopup* BuildWordPopup(SceneObject* parent, const Geometry& g, E
         } else {
             button = MakeButton(touch, row[i].first, place, row[i].second);
         }
+        ButtonLabel(button)->SetFontSize(kButtonFont);
         Image* image = button->image;
         switch (i) {
             case 0: popup->_previousBtn = button; popup->_previousBtnImg = image; break;
@@ -250,10 +303,10 @@ UIGameScorePopup* BuildScorePopup(SceneObject* parent, const Geometry& g) {
 UIGame* BuildGame(SceneObject* parent, const Geometry& g, ESpeechMode navigation) {
     SceneObject* object = MakeBox(parent, UIMode::kGameMenuName, Stretch());
     auto* game = object->AddComponent<UIGame>();
-    game->_timerBgImg = MakeImage(object, "TimerBackground", Fixed({0.5f, 1}, {330, 130}, {-180, -20}), "rounded");
+    game->_timerBgImg = MakeImage(object, "TimerBackground", Fixed({0.5f, 1}, {280, 130}, {-160, -20}), "rounded");
     game->_timerLbl = MakeLabel(&game->_timerBgImg->sceneObject(), "Timer", Stretch(), "00:00", kTitleFont);
     game->_revealedWordsBgImg =
-        MakeImage(object, "RevealedBackground", Fixed({0.5f, 1}, {330, 130}, {180, -20}), "rounded");
+        MakeImage(object, "RevealedBackground", Fixed({0.5f, 1}, {280, 130}, {160, -20}), "rounded");
     game->_revealedWordsLbl = MakeLabel(&game->_revealedWordsBgImg->sceneObject(), "Revealed", Stretch(), "0", kTitleFont);
     game->_voiceInputResultLbl =
         MakeLabel(object, "VoiceInput", Place{{0, 1}, {1, 1}, 40, -(kTopBar + 80), 40, kTopBar + 10}, "", 40);
@@ -261,7 +314,11 @@ UIGame* BuildGame(SceneObject* parent, const Geometry& g, ESpeechMode navigation
     game->_fullSizeGridRectTransform = BoxOf(full);
     SceneObject* reduced = MakeBox(object, "ReducedSizeGrid", g.reducedGrid);
     game->_reducedSizeGridRectTransform = BoxOf(reduced);
+    // Positions of the grid are the top centre of its area: the grid hangs from there.
+    for (RectTransform* area : {game->_fullSizeGridRectTransform, game->_reducedSizeGridRectTransform})
+        TopCentrePivot(area);
     SceneObject* grid = MakeBox(object, "GridContainer", Fixed({0.5f, 0.5f}, {0, 0}));
+    TopCentrePivot(BoxOf(grid));
     game->_gridContainer = grid->AddComponent<GridLayoutGroup>();
     game->_gridContainer->SetChildAlignment(Alignment::UpperLeft);
     Image* fx = MakeImage(object, "CheckCross", g.fullGrid, "check");
@@ -317,7 +374,7 @@ UIGameGridCell* MakeGridCell(SceneObject* parent, int32_t x, int32_t y) {
 }
 
 SceneObject* BuildLayout(SceneObject* parent, ESpeechMode navigation, EOrientation orientation) {
-    const Geometry g = GeometryFor(orientation);
+    const Geometry g = GeometryFor(orientation, navigation);
     SceneObject* root = MakeBox(parent, UIHandler::LayoutName(orientation, navigation), Stretch());
     auto* mode = root->AddComponent<UIMode>();
     mode->background = MakeImage(root, "Background", Stretch(), "rect");
@@ -333,9 +390,12 @@ SceneObject* BuildLayout(SceneObject* parent, ESpeechMode navigation, EOrientati
     mode->menuList.push_back(PlaceholderMenu<UIResumeGame>(menus, "ResumeGame", "RESUME_GAME_ONGOING_GRID"));
     mode->menuList.push_back(BuildGame(menus, g, navigation));
 
-    mode->returnButton = TopButton<UIReturn>(root, "ReturnButton", Fixed({0, 1}, kTopButton, {15, -10}), "Back");
-    mode->infoButton = TopButton<UIInfo>(root, "InfoButton", Fixed({0, 1}, kTopButton, {180, -10}), "Info");
-    mode->optionButton = TopButton<UIButtonOption>(root, "OptionButton", Fixed({1, 1}, kTopButton, {-15, -10}), "Options");
+    mode->returnButton = TopButton<UIReturn>(root, "ReturnButton", Fixed({0, 1}, kTopBarButton, {15, -10}), "Back");
+    mode->infoButton = TopButton<UIInfo>(root, "InfoButton", Fixed({0, 1}, kTopBarButton, {240, -10}), "Info");
+    mode->optionButton =
+        TopButton<UIButtonOption>(root, "OptionButton", Fixed({1, 1}, kTopBarButton, {-15, -10}), "Options");
+    for (UITopButton* top : std::initializer_list<UITopButton*>{mode->returnButton, mode->infoButton, mode->optionButton})
+        ButtonLabel(top->_button)->SetFontSize(kButtonFont);
 
     Image* speakImage = MakeImage(root, "LayoutSpeakButton", Fixed({1, 0}, {220, 180}, {-30, 40}), "circle");
     speakImage->sceneObject().AddComponent<UISpeakButton>()->image = speakImage;

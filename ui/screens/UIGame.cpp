@@ -38,11 +38,17 @@ UIGame* instance = nullptr;
 
 // ---------------------------------------------------------------- cells
 
-void UIGameGridCell::Awake() {
-    if (button) button->OnClick().Add([this] { OnClickCell(); });
+void UIGameGridCell::Awake() { Subscribe(); }
+
+// Cells are made at run time: the button may be assigned after this component woke up.
+void UIGameGridCell::Subscribe() {
+    if (button == nullptr || subscribed_) return;
+    button->OnClick().Add([this] { OnClickCell(); });
+    subscribed_ = true;
 }
 
 void UIGameGridCell::Init(const GridCellData* pCellData) {
+    Subscribe();
     cellData = pCellData;
     const bool touchable = pCellData != nullptr && pCellData->type == E_CellType::Character &&
                            screens::NavigationMode() != ESpeechMode::Total;
@@ -340,7 +346,10 @@ void UIGame::RefreshSkin(bool refreshGrid) {
     if (_voiceInputResultLbl) _voiceInputResultLbl->SetColor(skin.debugTextColor);
     RefreshTextsFont();
     for (engine::ui::Image* image : {_timerBgImg, _revealedWordsBgImg})
-        if (image) image->SetSprite(skin.gameTopPartBgSpr);
+        if (image) {
+            image->SetSprite(skin.gameTopPartBgSpr);
+            image->SetColor(skin.gameTopPartBgColor);
+        }
     for (auto [button, image] : {std::pair{_previousBtn, _previousBtnImg}, std::pair{_nextBtn, _nextBtnImg}}) {
         toolkit::Button::ChangeButtonColors(button, skin.wordWritingPopup4BtnsColor);
         if (image) {
@@ -356,7 +365,7 @@ void UIGame::RefreshSkin(bool refreshGrid) {
     for (toolkit::Button* button : {_previousBtn, _nextBtn, _speakBtn})
         if (auto* label = screens::ButtonLabel(button)) label->SetColor(skin.buttonTextColor);
     for (engine::ui::Label* label : {_timerLbl, _revealedWordsLbl})
-        if (label) label->SetColor(skin.textColor);
+        if (label) label->SetColor(skin.gameTopPartFontColor);
     if (refreshGrid && _gridHandlerRef && _gridHandlerRef->GridData()) RefreshUIGrid(*_gridHandlerRef->GridData());
 }
 

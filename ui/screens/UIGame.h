@@ -46,6 +46,10 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    void Subscribe();
+    bool subscribed_ = false;
 };
 
 class UIGame : public UIMenu, public IGameScreen {

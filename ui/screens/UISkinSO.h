@@ -71,6 +71,7 @@ struct UISkinSO {
     // Texts drawn on the skin's surfaces: not an entry of the design's list, but the
     // simplified style needs light text on dark buttons.
     Color textColor{0, 0, 0, 1};
+    Color gameTopPartBgColor{1, 1, 1, 1};
     Color buttonTextColor{0, 0, 0, 1};
 
     // Takes the values of a skin file; a bad or unknown entry is logged and skipped.

@@ -42,6 +42,7 @@ void SkinTopButton(toolkit::Button* button, engine::ui::Image* image, Color colo
         image->SetSprite(sprite);
         image->SetColor(color);
     }
+    if (auto* label = screens::ButtonLabel(button)) label->SetColor(UISkinSO::Current().buttonTextColor);
 }
 }  // namespace
 
