@@ -22,9 +22,16 @@ FontLibrary::FontLibrary() {
 void FontLibrary::SetPath(const std::string& family, bool bold, std::string path) {
     auto& list = candidates_[{family, bold}];
     list.insert(list.begin(), std::move(path));
+    resolved_.clear();
 }
 
 std::string FontLibrary::Resolve(const std::string& family, bool bold) const {
+    auto found = resolved_.find({family, bold});
+    if (found == resolved_.end()) found = resolved_.emplace(std::make_pair(family, bold), Search(family, bold)).first;
+    return found->second;
+}
+
+std::string FontLibrary::Search(const std::string& family, bool bold) const {
     std::error_code ec;
     auto exists = [&](const std::string& p) { return !p.empty() && std::filesystem::is_regular_file(p, ec); };
     for (bool weight : {bold, false}) {

@@ -14,7 +14,10 @@
 namespace echogrid::engine::render {
 namespace {
 
+// Scale tweens make a new size every frame: the caches keep what was drawn last.
 constexpr std::size_t kMaxTextTextures = 4096;
+constexpr std::size_t kMaxShapeTextures = 1024;
+constexpr std::size_t kMaxOpenFonts = 64;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -108,20 +111,27 @@ void SdlRenderer::BeginFrame(Color clear) {
 
 void SdlRenderer::EndFrame() {
     if (window_ != nullptr) SDL_RenderPresent(renderer_);
-    Evict();
+    Evict(texts_, kMaxTextTextures);
+    Evict(shapes_, kMaxShapeTextures);
+    if (openFonts_.size() > kMaxOpenFonts) {
+        // Text textures are keyed by name, not by font, so closing every font is safe.
+        for (auto& [key, font] : openFonts_)
+            if (font != nullptr) TTF_CloseFont(font);
+        openFonts_.clear();
+    }
 }
 
-void SdlRenderer::Evict() {
-    if (texts_.size() <= kMaxTextTextures) return;
-    // Drop what was not drawn in the last frames; a grid's letters stay.
+void SdlRenderer::Evict(std::unordered_map<std::string, CachedTexture>& cache, std::size_t limit) {
+    if (cache.size() <= limit) return;
+    // Drop the older half of what was not drawn in this frame; a grid's letters stay.
     std::vector<int64_t> ages;
-    for (const auto& [key, e] : texts_) ages.push_back(e.lastUsed);
+    for (const auto& [key, e] : cache) ages.push_back(e.lastUsed);
     std::nth_element(ages.begin(), ages.begin() + static_cast<std::ptrdiff_t>(ages.size() / 2), ages.end());
     const int64_t cut = ages[ages.size() / 2];
-    for (auto it = texts_.begin(); it != texts_.end();) {
+    for (auto it = cache.begin(); it != cache.end();) {
         if (it->second.lastUsed <= cut && it->second.lastUsed < frame_) {
             if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
-            it = texts_.erase(it);
+            it = cache.erase(it);
         } else {
             ++it;
         }
@@ -221,14 +231,14 @@ bool SdlRenderer::DrawSprite(const std::string& name, const PixelRect& rect, Col
     return true;
 }
 
-TTF_Font* SdlRenderer::Font(const FontRequest& request, bool& synthesiseBold) {
-    synthesiseBold = false;
+TTF_Font* SdlRenderer::Font(const FontRequest& request, std::string& key) {
     if (!ttfStarted_) return nullptr;
     const int size = std::max(1, static_cast<int>(std::lround(request.size)));
-    std::string path = fonts_.Resolve(request.family, request.bold);
-    if (request.bold && path == fonts_.Resolve(request.family, false)) synthesiseBold = true;
+    const std::string path = fonts_.Resolve(request.family, request.bold);
+    // No bold file: SDL_ttf emboldens the regular one.
+    const bool synthesiseBold = request.bold && path == fonts_.Resolve(request.family, false);
     if (path.empty()) return nullptr;
-    const std::string key = FontKey(path, size) + (synthesiseBold ? "b" : "");
+    key = FontKey(path, size) + (synthesiseBold ? "b" : "");
     auto found = openFonts_.find(key);
     if (found != openFonts_.end()) return found->second;
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
@@ -243,10 +253,10 @@ TTF_Font* SdlRenderer::Font(const FontRequest& request, bool& synthesiseBold) {
 
 float SdlRenderer::TextWidth(std::string_view utf8, const FontRequest& font) {
     if (utf8.empty()) return 0.0f;
-    bool synthetic = false;
-    TTF_Font* f = Font(font, synthetic);
+    std::string key;
+    TTF_Font* f = Font(font, key);
     if (f == nullptr) return 0.0f;
-    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(f)) + '|';
+    key += '|';
     key.append(utf8);
     auto found = widths_.find(key);
     if (found != widths_.end()) return static_cast<float>(found->second);
@@ -258,17 +268,17 @@ float SdlRenderer::TextWidth(std::string_view utf8, const FontRequest& font) {
 }
 
 float SdlRenderer::LineHeight(const FontRequest& font) {
-    bool synthetic = false;
-    TTF_Font* f = Font(font, synthetic);
+    std::string key;
+    TTF_Font* f = Font(font, key);
     return f != nullptr ? static_cast<float>(TTF_FontLineSkip(f)) : font.size * 1.2f;
 }
 
 void SdlRenderer::DrawText(std::string_view utf8, const FontRequest& font, float x, float y, Color color) {
     if (utf8.empty()) return;
-    bool synthetic = false;
-    TTF_Font* f = Font(font, synthetic);
+    std::string key;
+    TTF_Font* f = Font(font, key);
     if (f == nullptr) return;
-    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(f)) + ':' + ColourKey(color) + '|';
+    key += ':' + ColourKey(color) + '|';
     key.append(utf8);
     auto found = texts_.find(key);
     if (found == texts_.end()) {

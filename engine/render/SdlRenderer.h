@@ -56,9 +56,10 @@ private:
         int32_t height = 0;
         int64_t lastUsed = 0;
     };
-    TTF_Font* Font(const FontRequest& request, bool& synthesiseBold);
+    // The open font for the request, and a key naming it (path, size, weight).
+    TTF_Font* Font(const FontRequest& request, std::string& key);
     void Tint(SDL_Texture* texture, Color color);
-    void Evict();
+    void Evict(std::unordered_map<std::string, CachedTexture>& cache, std::size_t limit);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen only
