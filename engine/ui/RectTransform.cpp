@@ -37,6 +37,12 @@ RectTransform* RectTransform::parentTransform() const {
     return parent != nullptr ? parent->GetComponent<RectTransform>() : nullptr;
 }
 
+bool RectTransform::SetParent(SceneObject* parent) {
+    const bool moved = sceneObject().SetParent(parent);
+    if (moved) Changed();
+    return moved;
+}
+
 Rect RectTransform::ParentRect() const {
     const RectTransform* parent = parentTransform();
     return parent != nullptr ? parent->rect() : Rect{};

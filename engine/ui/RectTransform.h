@@ -59,6 +59,9 @@ public:
     Rect WorldRect() const;
 
     RectTransform* parentTransform() const;
+    // Moves the object under another parent and marks the UI changed (SceneObject::SetParent
+    // alone does not tell the drawer). False when the engine refuses the move.
+    bool SetParent(SceneObject* parent);
     // Children boxes in drawing order (sibling order, then creation order).
     std::vector<RectTransform*> Children() const;
     // Drawing order among the siblings; the engine keeps creation order otherwise.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiChanges.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace echogrid::testing {
@@ -93,6 +94,11 @@ TEST_F(RectTransformTest, SetSizeKeepsAnchorsAndSiblingOrderDecidesDrawOrder) {
     EXPECT_EQ(parent->Children().front(), third);
     auto* fourth = Box("fourth", {}, &parent->sceneObject());
     EXPECT_EQ(parent->Children().back(), fourth);  // new boxes still come last
+
+    const uint64_t before = engine::ui::UiChanges::Version();
+    ASSERT_TRUE(fourth->SetParent(canvasObject));
+    EXPECT_NE(engine::ui::UiChanges::Version(), before);  // the drawer sees the move
+    EXPECT_EQ(parent->Children().size(), 3u);
 }
 
 }  // namespace
