@@ -19,7 +19,7 @@ constexpr std::size_t kMaxTextTextures = 4096;
 constexpr std::size_t kMaxShapeTextures = 1024;
 constexpr std::size_t kMaxOpenFonts = 64;
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 Byte(float v) { return std::isfinite(v) ? static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)) : 0; }
 
 SDL_FRect ToSdl(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
 
@@ -171,8 +171,10 @@ void SdlRenderer::FillRect(const PixelRect& rect, Color color) {
 }
 
 void SdlRenderer::DrawShape(const PixelRect& rect, const ShapeStyle& style, Color color) {
-    if (rect.width < 1 || rect.height < 1) return;
-    if (style.kind == ShapeKind::Rect) {
+    if (!(rect.width >= 1 && rect.height >= 1)) return;  // NaN too
+    // A mask bigger than any screen (a runaway layout) would be gigabytes: fill instead.
+    constexpr float kLargestMask = 8192;
+    if (style.kind == ShapeKind::Rect || rect.width > kLargestMask || rect.height > kLargestMask) {
         FillRect(rect, color);
         return;
     }

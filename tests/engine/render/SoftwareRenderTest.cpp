@@ -230,6 +230,26 @@ TEST_F(SoftwareRenderTest, SpritesLoadFromTheirFolderAndAreTinted) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Sprite"), 0);
 }
 
+TEST_F(SoftwareRenderTest, BadValuesDrawWithoutHarm) {
+    auto renderer = render::SdlRenderer::CreateOffscreen(200, 200);
+    ASSERT_NE(renderer, nullptr);
+    ui::SetTextMetrics(renderer.get());
+    ui::Canvas::SetScreenSize(200, 200);
+    SceneObject* root = SceneObject::Create("Canvas");
+    root->AddComponent<ui::Canvas>();
+    Shape("huge", {-10000, -10000, 30000, 30000}, ui::ShapeKind::Star, Color::White(), root);
+    Shape("nan", {0, 0, 50, 50}, ui::ShapeKind::Circle, Color{NAN, 0.5f, INFINITY, NAN}, root);
+    Shape("empty", {10, 10, 0, 0}, ui::ShapeKind::RoundedRect, Color::White(), root);
+    Text("invalid", {0, 0, 200, 100}, "\xC3\x28 \xFF\xFE <b>unclosed", 20, Color::White(), root);
+    Text("long", {0, 100, 200, 100}, std::string(100000, 'W'), 20, Color::White(), root);
+    Text("zero", {0, 0, 200, 100}, "size zero", 0, Color::White(), root);
+    render::SceneDrawer drawer(*renderer);
+    drawer.Draw();
+    EXPECT_EQ(drawer.framesDrawn(), 1);
+    EXPECT_TRUE(renderer->SavePng((std::filesystem::temp_directory_path() / "echogrid_render_bad.png").string()));
+    ui::SetTextMetrics(nullptr);
+}
+
 TEST(FontLibraryTest, SettingsPathFirstThenPackagesThenFallback) {
     render::FontLibrary fonts;
     const std::string roboto = fonts.Resolve("Roboto", false);
