@@ -38,7 +38,8 @@ std::vector<T*> Snapshot(const std::vector<std::unique_ptr<T>>& list) {
 
 void CollectSubtree(SceneObject* o, std::vector<SceneObject*>& out) {
     out.push_back(o);
-    for (SceneObject* child : o->children()) CollectSubtree(child, out);
+    // By index, not children(): that copies a vector per object, every frame.
+    for (std::size_t i = 0, n = o->childCount(); i < n; ++i) CollectSubtree(o->GetChild(i), out);
 }
 
 }  // namespace
@@ -115,19 +116,13 @@ Runtime::State* Lifecycle::State() {
     return r != nullptr ? &r->state() : nullptr;
 }
 
-void Lifecycle::Guard(const Component* component, std::string_view step, const std::function<void()>& fn) {
-    auto where = [&] {
-        std::string text(step);
-        if (component != nullptr && component->object_ != nullptr) text += " of '" + component->name() + "'";
-        return text;
-    };
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error("Exception in " + where() + ": " + e.what());
-    } catch (...) {
-        Log::Error("Unknown exception in " + where());
-    }
+void Lifecycle::ReportException(const Component* component, std::string_view step, const char* what) {
+    std::string text(step);
+    if (component != nullptr && component->object_ != nullptr) text += " of '" + component->name() + "'";
+    if (what != nullptr)
+        Log::Error("Exception in " + text + ": " + what);
+    else
+        Log::Error("Unknown exception in " + text);
 }
 
 void Lifecycle::CallAwake(Component* c) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 // Internal to the engine core: the Runtime's state and the lifecycle steps shared by its
 // source files. Game code uses the public headers only.
 #include <coroutine>
@@ -62,7 +63,19 @@ struct Lifecycle {
     static Runtime::State* State();  // null without a Runtime
 
     // Calls fn, logging any exception instead of letting it leave the frame.
-    static void Guard(const Component* component, std::string_view step, const std::function<void()>& fn);
+    // Runs one lifecycle call; an exception is logged and the frame goes on. A template,
+    // not std::function: it runs for every component every frame.
+    template <class Fn>
+    static void Guard(const Component* component, std::string_view step, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ReportException(component, step, e.what());
+        } catch (...) {
+            ReportException(component, step, nullptr);
+        }
+    }
+    static void ReportException(const Component* component, std::string_view step, const char* what);
 
     static void CallAwake(Component* c);
     static void CallOnEnable(Component* c);
