@@ -2,9 +2,12 @@
 
 #include <httplib.h>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/Log.h"
 
@@ -56,6 +59,28 @@ Body ReadBody(const httplib::Request& req, httplib::Response& res, const httplib
     res.set_content(FailureEnvelope(kCodeBadForm, refused ? "request body too large" : "request body could not be read"),
                     kJson);
     return Body::Refused;
+}
+
+// The library lets each worker wait out its keep-alive time (5 s) on an idle
+// connection before a stop completes. Shutting the read side of the connections
+// accepted on `port` ends those waits at once; an answer being written still goes out.
+void WakeConnectionsOf(int port) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        int value = 0;
+        socklen_t length = sizeof value;
+        if (getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &value, &length) != 0 || value != IPPROTO_TCP) continue;
+        length = sizeof value;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &value, &length) != 0 || value != 0) continue;
+        sockaddr_storage local{};
+        socklen_t size = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0) continue;
+        int localPort = -1;
+        if (local.ss_family == AF_INET) localPort = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
+        if (local.ss_family == AF_INET6) localPort = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
+        if (localPort == port) ::shutdown(fd, SHUT_RD);
+    }
 }
 
 }  // namespace
@@ -147,6 +172,8 @@ void BackOfficeServer::Stop() {
     // The library's stop() does nothing until listening has begun: wait for that.
     while (running_ && !impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     impl_->server.stop();
+    // No new connection can be accepted now: the ones left are ours to wake.
+    if (port_ > 0) WakeConnectionsOf(port_);
 }
 
 }  // namespace echogrid::backoffice

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -151,16 +152,23 @@ TEST_F(BackOfficeHttp, OtherPathsAndMethodsAre404) {
     EXPECT_EQ(get->status, 404);
 }
 
-// What a plain socket reads back for a request written byte for byte.
-std::string RawExchange(int port, const std::string& request) {
+// A plain socket connected to the loopback port, or -1.
+int ConnectLoopback(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+    close(fd);
+    return -1;
+}
+
+// What a plain socket reads back for a request written byte for byte.
+std::string RawExchange(int port, const std::string& request) {
+    const int fd = ConnectLoopback(port);
     std::string answer;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+    if (fd >= 0 && write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
         char buffer[4096];
         ssize_t n = 0;
         while ((n = read(fd, buffer, sizeof buffer)) > 0) answer.append(buffer, static_cast<size_t>(n));
@@ -243,6 +251,31 @@ TEST_F(BackOfficeHttp, ConcurrentClientsAllGetTheirAnswers) {
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(good, 8 * 25);
+}
+
+TEST(BackOfficeStop, OpenKeptAliveConnectionsDoNotDelayTheStop) {
+    TempDir temp;
+    SqliteContentStore store((temp / "bo.db").string());
+    ASSERT_TRUE(ImportContentDir(store, FixturePath("content")).ok);
+    auto server = std::make_unique<BackOfficeServer>(store, ServerOptions{});
+    const int port = server->Start();
+    ASSERT_GT(port, 0);
+    // One client kept alive after its answer, one connected that never sends a byte.
+    httplib::Client answered("127.0.0.1", port);
+    answered.set_keep_alive(true);
+    auto res = answered.Post((std::string(kScriptFolder) + "check_connection.php").c_str(), "", kForm);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    const int silent = ConnectLoopback(port);
+    ASSERT_GE(silent, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // both now held by workers
+
+    const auto start = std::chrono::steady_clock::now();
+    server.reset();  // Stop, then wait for every worker
+    const auto took = std::chrono::steady_clock::now() - start;
+    close(silent);
+    // Each idle worker would otherwise wait out the 5 s keep-alive time.
+    EXPECT_LT(took, std::chrono::seconds(2));
 }
 
 }  // namespace
