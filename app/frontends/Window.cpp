@@ -1,14 +1,74 @@
+#include <chrono>
 #include <iostream>
+#include <memory>
+#include <thread>
 
 #include "app/frontends/FrontEnds.h"
+#include "app/frontends/GameSetup.h"
+#include "app/frontends/PrintingSpeech.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Runtime.h"
+#include "engine/SceneManager.h"
+#include "engine/render/SdlWindow.h"
+#include "engine/ui/Canvas.h"
+#include "platform/DiskFileSystem.h"
+#include "platform/JsonPreferences.h"
+#include "platform/Services.h"
+#include "platform/backends/CurlHttpClient.h"
+#include "platform/backends/EspeakSpeechSynthesis.h"
+#include "platform/backends/SdlDevice.h"
+#include "platform/backends/SdlMixerAudio.h"
+#include "platform/backends/SdlPermissions.h"
+#include "platform/backends/TypedSpeechRecognition.h"
+#include "platform/doubles/FakeAds.h"
 
 namespace echogrid::frontends {
 
-// The window needs the SDL device and drawing backends wired to the game loop; until
-// then the terminal and headless front ends are the ways to play.
-int RunWindow(const std::vector<std::string>&) {
-    std::cout << "error: the window front end is not built yet; use --tty or --headless" << std::endl;
-    return 2;
+// The window: mouse and touch on the screens, speech spoken with espeak-ng (and printed),
+// and what the player says typed as a line in the terminal, taken when the speak button
+// is released.
+int RunWindow(const std::vector<std::string>& args) {
+    GameOptions options = ParseGameOptions(args);
+    auto window = engine::render::SdlWindow::Open("EchoGrid", 540, 960);
+    if (!window) {
+        std::cout << "error: no window can be opened here; use --tty or --headless" << std::endl;
+        return 2;
+    }
+    const std::string dataDir = options.dataDir.empty() ? std::string("./echogrid-data") : options.dataDir;
+    platform::DiskFileSystem files(dataDir);
+    platform::JsonPreferences prefs(files);
+    platform::CurlHttpClient http;
+    platform::SdlDevice device(window->window(), "1.0.0");
+    platform::SdlMixerAudio audio({options.contentDir + "/sounds"});
+    platform::SdlPermissions permissions;
+    testing::FakeAds ads;
+    platform::EspeakSpeechSynthesis voice;
+    PrintingSpeechSynthesis speech(std::cout, &voice);
+    platform::TypedSpeechRecognition recognition(std::make_shared<platform::StdinLineSource>());
+    platform::ServicesScope scope(
+        {&speech, &recognition, &http, &files, &prefs, &device, &audio, &permissions, &ads});
+    std::cout << "Type what you say in this terminal, then press and release a Speak button." << std::endl;
+    {
+        auto runtime = std::make_unique<engine::Runtime>();
+        const auto hook = engine::MainThreadQueue::AddFrameHook([] { platform::Services::PollAll(); });
+        engine::ui::Canvas::SetScreenSize(device.ScreenWidth(), device.ScreenHeight());
+        PrepareContent(options);
+        RegisterGameScenes(options);
+        engine::SceneManager::LoadSceneAsync("Start");
+        auto last = std::chrono::steady_clock::now();
+        while (!device.QuitRequested() && window->PumpEvents()) {
+            const auto now = std::chrono::steady_clock::now();
+            const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
+            last = now;
+            runtime->Tick(dt);
+            window->DrawIfNeeded();
+            std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+        }
+        engine::MainThreadQueue::RemoveFrameHook(hook);
+        runtime.reset();  // objects go while their services still exist
+    }
+    return 0;
 }
 
 }  // namespace echogrid::frontends

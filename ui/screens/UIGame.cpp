@@ -147,7 +147,9 @@ void UIGame::Init(bool afterOrientationChange) {
         Log::Error("UIGame: no grid to play");
         return;
     }
-    screens::ResetSentence();
+    // A layout switch rebuilds the screen right after it was started: resetting the
+    // queue then would cut the introduction and the clue just queued.
+    if (!afterOrientationChange) screens::ResetSentence();
     if (!afterOrientationChange) {
         _gridHandlerRef->ResumeTime();
         RefreshTimer();

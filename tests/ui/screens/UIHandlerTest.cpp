@@ -1,0 +1,187 @@
+#include "ui/screens/UIHandler.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/Canvas.h"
+#include "save/Tweakables.h"
+#include "tests/ui/screens/ScreensFixture.h"
+#include "ui/screens/UIGame.h"
+#include "ui/screens/UIPlaceholders.h"
+#include "ui/screens/UISmallScreens.h"
+#include "ui/toolkit/Button.h"
+
+namespace echogrid::testing {
+namespace {
+
+using engine::LogLevel;
+
+class UIHandlerTest : public ScreensTest {
+protected:
+    std::vector<std::string> ActiveLayouts() const {
+        std::vector<std::string> names;
+        for (engine::SceneObject* layout : handler->Layouts())
+            if (layout->activeSelf()) names.push_back(layout->name());
+        return names;
+    }
+};
+
+TEST_F(UIHandlerTest, TheSavedSettingsPickOneOfSixLayouts) {
+    Tweakables::Instance().save.firstTime = false;
+    Build();
+    struct Case {
+        EOrientation orientation;
+        ESpeechMode navigation;
+        const char* layout;
+    };
+    const Case cases[] = {
+        {EOrientation::Portrait, ESpeechMode::Sans, "SansPortrait"},
+        {EOrientation::Portrait, ESpeechMode::Partiel, "PartielPortrait"},
+        {EOrientation::Portrait, ESpeechMode::Total, "TotalPortrait"},
+        {EOrientation::Portrait, ESpeechMode::None, "TotalPortrait"},
+        {EOrientation::Landscape, ESpeechMode::Sans, "SansLandscape"},
+        {EOrientation::Landscape, ESpeechMode::Partiel, "PartielLandscape"},
+        {EOrientation::Landscape, ESpeechMode::Total, "TotalLandscape"},
+    };
+    int changes = 0;
+    for (const Case& c : cases) {
+        auto& save = Tweakables::Instance().save;
+        save.orientation = c.orientation;
+        save.navigationMode = c.navigation;
+        handler->ChangeMode();
+        EXPECT_EQ(handler->CurrentLayoutName(), c.layout);
+        EXPECT_EQ(ActiveLayouts(), std::vector<std::string>{c.layout});
+        EXPECT_TRUE(log.Contains(LogLevel::Info, c.layout));
+        // None and Total share the layout but are different settings: a switch each time.
+        EXPECT_EQ(modeChanges, ++changes) << c.layout;
+        // The main menu of that layout is on display, with info and without back.
+        ASSERT_NE(handler->currentUI, nullptr);
+        EXPECT_EQ(handler->ShownMenuName(), "MainMenu");
+    }
+    // The same settings again: the menu restarts and nothing is raised.
+    handler->ChangeMode();
+    EXPECT_EQ(modeChanges, changes);
+}
+
+TEST_F(UIHandlerTest, StartUpChoosesTheOrientationMutesTheMusicAndShowsLoading) {
+    platform.device.SetPlatform(platform::PlatformKind::Android);
+    struct Case {
+        int width, height;
+        float dpi;
+        EOrientation expected;
+    };
+    // 800 pixels and 6.5 inches make a tablet; one pixel or a tenth of an inch less do not.
+    const Case cases[] = {{800, 1280, 200, EOrientation::Landscape},
+                          {799, 600, 100, EOrientation::Portrait},
+                          {800, 1200, 230, EOrientation::Portrait}};
+    Build();
+    for (const Case& c : cases) {
+        platform.device.Resize(c.width, c.height);
+        platform.device.SetDpi(c.dpi);
+        auto& save = Tweakables::Instance().save;
+        save.orientation = EOrientation::None;
+        save.muteMusic = false;
+        handler->Init();
+        EXPECT_EQ(save.orientation, c.expected) << c.width << "x" << c.height << " at " << c.dpi;
+        EXPECT_TRUE(save.muteMusic);
+        EXPECT_TRUE(handler->loading->activeSelf());
+    }
+}
+
+TEST_F(UIHandlerTest, AResizeSwitchesTheLayoutAtTheEndOfTheFrameOnlyOnceALayoutIsShown) {
+    Tweakables::Instance().save.firstTime = false;
+    Tweakables::Instance().save.navigationMode = ESpeechMode::Partiel;
+    Build();
+    handler->Init();
+    // Before the first layout, size changes are ignored.
+    platform.device.Resize(1920, 1080);
+    engine::ui::Canvas::SetScreenSize(1920, 1080);
+    RunFrames(1);
+    EXPECT_EQ(handler->currentUI, nullptr);
+    handler->ChangeMode();
+    EXPECT_EQ(handler->CurrentLayoutName(), "PartielPortrait");
+    const int before = modeChanges;
+    platform.device.Resize(1080, 1920);
+    engine::ui::Canvas::SetScreenSize(1080, 1920);
+    platform.device.Resize(1920, 1080);
+    engine::ui::Canvas::SetScreenSize(1920, 1080);
+    EXPECT_EQ(handler->CurrentLayoutName(), "PartielPortrait");  // not before the end of the frame
+    RunFrames(1);
+    EXPECT_EQ(handler->CurrentLayoutName(), "PartielLandscape");
+    EXPECT_EQ(Tweakables::Instance().save.orientation, EOrientation::Landscape);
+    EXPECT_EQ(modeChanges, before + 1);  // the second report of the frame found nothing new
+}
+
+TEST_F(UIHandlerTest, TheMenuFlowMovesTheTopButtonsAndBackFromTheGameByTouchAsksForAnAdvertisement) {
+    PlayGrid(ESpeechMode::Partiel, ESpeechMode::Sans);
+    UIMode* mode = handler->currentUI;
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(handler->ShownMenuName(), "Game");
+    EXPECT_TRUE(mode->returnButton->sceneObject().activeSelf());
+    EXPECT_FALSE(mode->infoButton->sceneObject().activeSelf());
+    EXPECT_FALSE(grid->IsTimePaused());
+    mode->Return(false);
+    EXPECT_TRUE(grid->IsTimePaused());
+    EXPECT_EQ(handler->menuIndex, 0);
+    EXPECT_EQ(mode->pub->videoRequests(), 1);
+    EXPECT_FALSE(mode->returnButton->sceneObject().activeSelf());
+    EXPECT_TRUE(mode->infoButton->sceneObject().activeSelf());
+    mode->NextMenu();
+    EXPECT_EQ(handler->ShownMenuName(), "SizeChoice");
+    mode->Return(true);
+    EXPECT_EQ(handler->ShownMenuName(), "MainMenu");
+    EXPECT_EQ(mode->pub->videoRequests(), 1);
+}
+
+TEST_F(UIHandlerTest, TheParameterSequenceSkipsTheStepsTheNavigationModeMakesPointless) {
+    struct Case {
+        ESpeechMode navigation;
+        EPopup afterNavigation;  // the step shown once the navigation mode is chosen
+    };
+    const Case cases[] = {{ESpeechMode::Sans, EPopup::vocal}, {ESpeechMode::Total, EPopup::navigation}};
+    Build();
+    for (const Case& c : cases) {
+        auto& save = Tweakables::Instance().save;
+        save.firstTime = true;
+        save.graphMode = ESpeechMode::Total;
+        save.navigationMode = c.navigation;
+        handler->popupIndex = EPopup::None;
+        handler->ChangeMode();
+        Popups* popups = handler->currentUI->popups;
+        EXPECT_TRUE(popups->navigationParam->sceneObject().activeSelf());
+        EXPECT_TRUE(popups->topParam->sceneObject().activeSelf());
+        handler->popupIndex = EPopup::navigation;
+        popups->ShowParam();
+        EXPECT_EQ(handler->popupIndex, c.afterNavigation);
+        if (c.navigation == ESpeechMode::Sans) {
+            EXPECT_TRUE(popups->graphParam->sceneObject().activeSelf());
+        } else {
+            EXPECT_TRUE(popups->vocalParam->sceneObject().activeSelf());
+            // The voice step done, Total ends the sequence with the simplified style.
+            handler->popupIndex = EPopup::vocal;
+            popups->ShowParam();
+            EXPECT_EQ(save.graphMode, ESpeechMode::Sans);
+            EXPECT_FALSE(save.firstTime);
+            EXPECT_EQ(handler->popupIndex, EPopup::None);
+            EXPECT_EQ(handler->ShownMenuName(), "MainMenu");
+        }
+    }
+}
+
+TEST_F(UIHandlerTest, TheBlindPresetEndsTheFirstRunInTheVocalLayout) {
+    Build();
+    handler->Init();  // a phone: portrait
+    handler->ChangeMode();
+    EXPECT_EQ(handler->CurrentLayoutName(), "TotalPortrait");
+    UITopParam* top = handler->currentUI->popups->topParam;
+    ASSERT_TRUE(top->sceneObject().activeInHierarchy());
+    top->nonVoyantButton->OnClick()();
+    const auto& save = Tweakables::Instance().save;
+    EXPECT_EQ(save.navigationMode, ESpeechMode::Total);
+    EXPECT_EQ(save.voiceMode, ESpeechMode::Total);
+    EXPECT_FALSE(save.firstTime);
+    EXPECT_EQ(handler->ShownMenuName(), "MainMenu");
+    EXPECT_FALSE(top->sceneObject().activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace echogrid::testing
