@@ -5,6 +5,9 @@
 #include <string>
 
 #include "engine/MainThreadQueue.h"
+#include "engine/ui/Clickable.h"
+#include "platform/DiskFileSystem.h"
+#include "platform/backends/HouseAds.h"
 #include "platform/doubles/FakePlatform.h"
 #include "save/SettingsAssets.h"
 #include "tests/support/EngineFixture.h"
@@ -191,6 +194,36 @@ TEST_F(PubTest, WithoutAnAdvertisingServiceItLogsAndShowVideoDoesNothing) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no advertising service installed"));
     EXPECT_EQ(views.screens.inPub, 0);
     EXPECT_FALSE(pub->adNativePanel->activeSelf());
+}
+
+TEST_F(PubTest, WithTheBundledHouseAdsThePanelShowsTheirNativeAdAndTheirInterstitialCloses) {
+    platform::DiskFileSystem disk(::testing::TempDir() + "pub-house-ads");
+    const std::string content = std::string(ECHOGRID_SOURCE_DIR) + "/content";
+    SettingsAssets::SetContentFolder(content);
+    platform::HouseAds house(disk, content + "/ads/house_ads.json");
+    house.SetLanguage("en");
+    platform::ServiceSet set = platform.Set();
+    set.files = &disk;
+    set.ads = &house;
+    platform::ServicesScope scope(set);
+
+    PubViews views;
+    Pub* pub = MakePub("Layout", views);
+    RunFrames(3);
+    EXPECT_EQ(pub->idNative, "echogrid-house-native");
+    EXPECT_TRUE(pub->adNativePanel->activeSelf());
+    EXPECT_EQ(views.headline.shown, "A grid a day");
+    EXPECT_EQ(house.NativeImpressions(), 1u);
+
+    pub->ShowVideo();
+    ASSERT_NE(house.InterstitialScreen(), nullptr);
+    EXPECT_EQ(views.screens.inPub, 1);
+    house.InterstitialScreen()->FindChild("CloseButton")->GetComponent<engine::ui::Clickable>()->onClick.Invoke();
+    EXPECT_EQ(views.screens.menuStarts, 1);
+    RunFrames(1);
+    EXPECT_TRUE(house.IsInterstitialLoaded());  // the next one, ready for the next exit
+    engine::Destroy(&pub->sceneObject());
+    RunFrames(1);
 }
 
 }  // namespace
