@@ -6,6 +6,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -109,11 +110,18 @@ std::string Click(SceneObject& target) {
 std::string PressButton(const std::string& name) {
     SceneObject* root = ScreensRoot();
     if (root == nullptr) return "no screens";
+    // Several keys may show the same letter: a faded one (used) only when no other is there.
     toolkit::Button* found = nullptr;
+    bool foundFaded = true;
     for (toolkit::Button* button : root->GetComponentsInChildren<toolkit::Button>()) {
         if (!button->isActiveAndEnabled()) continue;
         const Label* label = screens::ButtonLabel(button);
-        if (button->sceneObject().name() == name || (label && label->text() == name)) found = button;
+        if (button->sceneObject().name() != name && !(label && label->text() == name)) continue;
+        const bool faded = engine::ui::CanvasGroup::EffectiveAlpha(button->sceneObject()) < 0.5f;
+        if (found == nullptr || (foundFaded && !faded)) {
+            found = button;
+            foundFaded = faded;
+        }
     }
     if (found == nullptr) return "no visible button " + name;
     if (!found->Interactable()) return name + " is not interactable";

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -19,11 +20,11 @@ struct ScriptRun {
     std::vector<std::string> errors;
 };
 
-ScriptRun RunScript(const std::string& script, const std::string& flags) {
+ScriptRun RunScript(const std::string& script, const std::string& flags, const std::string& environment = "") {
     const auto dataDir = std::filesystem::temp_directory_path() / ("echogrid-headless-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir);
     const std::string source = ECHOGRID_SOURCE_DIR;
-    const std::string command = std::string(ECHOGRID_EXECUTABLE) + " --headless --data-dir " + dataDir.string() +
+    const std::string command = environment + std::string(ECHOGRID_EXECUTABLE) + " --headless --data-dir " + dataDir.string() +
                                 " --backoffice http://127.0.0.1:9/ --script " + source + "/tests/app/headless/" +
                                 script + " " + flags + " 2>/dev/null";
     ScriptRun run;
@@ -85,6 +86,72 @@ TEST(HeadlessGame, AWordSelectedAndAnsweredByVoiceIsPlacedInTheGrid) {
                         "A 5-letter word, clue: You tie it on to keep your clothes clean while you cook"),
               run.speech.end());
     EXPECT_NE(std::find(run.speech.begin(), run.speech.end(), "Well done, that's the right word!"), run.speech.end());
+}
+
+std::string SunGrid() { return std::string(ECHOGRID_SOURCE_DIR) + "/content/grids/en_5x5_sun.json"; }
+
+TEST(HeadlessGame, EachNavigationModePlaysTheGridToItsScore) {
+    struct Case {
+        const char* script;
+        const char* mode;
+        const char* layout;
+    };
+    // Total by voice alone, Partiel by voice and touch, Sans with the keyboard.
+    const Case cases[] = {{"total_play.txt", "total", "TotalPortrait"},
+                          {"partiel_play.txt", "partiel", "PartielPortrait"},
+                          {"sans_play.txt", "sans", "SansPortrait"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string mode = c.mode;
+        const ScriptRun run =
+            RunScript(c.script, "--grid " + SunGrid() + " --nav " + mode + " --voice " + mode + " --lang en --seed 7");
+        EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+        ASSERT_EQ(run.dumps.size(), 2u);
+        const auto& finished = run.dumps[0];
+        EXPECT_EQ(finished["layout"], c.layout);
+        const auto popups = finished["openPopups"];
+        EXPECT_NE(std::find(popups.begin(), popups.end(), "ScorePopup"), popups.end()) << popups.dump();
+        EXPECT_EQ(finished["stars"], 3);
+        EXPECT_EQ(finished["revealed"], 0);
+        const char* rows[] = {".SON.", "APRON", "RADIO", "CREST", "HERE."};
+        for (int line = 0; line < 5; ++line) EXPECT_EQ(RowLetters(finished, line), rows[line]);
+        // Leaving the score goes back to the main menu.
+        EXPECT_EQ(run.dumps[1]["menuIndex"], 0);
+        EXPECT_EQ(run.dumps[1]["menu"], "MainMenu");
+        EXPECT_FALSE(run.dumps[1].contains("stars"));
+    }
+}
+
+// Width and height from a PNG file's header.
+std::pair<uint32_t, uint32_t> PngSize(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::array<unsigned char, 24> header{};
+    in.read(reinterpret_cast<char*>(header.data()), header.size());
+    const auto word = [&](int at) {
+        return (uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) | (uint32_t{header[at + 2]} << 8) |
+               uint32_t{header[at + 3]};
+    };
+    return {word(16), word(20)};
+}
+
+TEST(HeadlessGame, ADumpTakesAScreenshotOfEachOfTheSixLayouts) {
+    const auto dir = std::filesystem::temp_directory_path() / ("echogrid-shots-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    for (const char* mode : {"sans", "partiel", "total"}) {
+        const ScriptRun run = RunScript("six_layouts.txt",
+                                        "--grid " + SunGrid() + " --nav " + mode +
+                                            " --voice sans --lang en --seed 7 --screenshot-dir " + dir.string(),
+                                        "SDL_VIDEODRIVER=dummy ");
+        EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+        ASSERT_EQ(run.dumps.size(), 2u);
+    }
+    for (const char* layout : {"SansPortrait", "PartielPortrait", "TotalPortrait"})
+        EXPECT_EQ(PngSize(dir / (std::string("1_") + layout + ".png")), (std::pair<uint32_t, uint32_t>{1080, 1920}))
+            << layout;
+    for (const char* layout : {"SansLandscape", "PartielLandscape", "TotalLandscape"})
+        EXPECT_EQ(PngSize(dir / (std::string("2_") + layout + ".png")), (std::pair<uint32_t, uint32_t>{1920, 1080}))
+            << layout;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(HeadlessGame, BadCommandsPrintAnErrorAndTheRunGoesOn) {

@@ -53,6 +53,7 @@ struct Geometry {
     float clueFont = kBodyFont;
     Vector2 repeatOffset{-25, -185};
     Vector2 repeatAnchor{1, 1};
+    Vector2 repeatSize = kTopButton;
 };
 
 Geometry GeometryFor(EOrientation orientation, ESpeechMode navigation) {
@@ -72,23 +73,25 @@ Geometry GeometryFor(EOrientation orientation, ESpeechMode navigation) {
         g.keyboardBackground = Place{{0, 0.19f}, {1, 0.555f}, 25, 0, 25, 0};
         g.keyboard = Place{{0, 0.19f}, {1, 0.555f}, 45, 20, 45, 20};
     } else {
-        g.fullGrid = Place{{0, 0}, {0.5f, 1}, 30, 30, 15, kTopBar + 70};
+        // Landscape: the grid on the left, the popup on the right with a tight vertical
+        // budget so that the full keyboard (3 rows of 6) keeps keys near 48 dp.
+        g.fullGrid = Place{{0, 0}, {0.42f, 1}, 30, 30, 15, kTopBar + 70};
         g.reducedGrid = g.fullGrid;
-        g.wordPopup = Place{{0.5f, 0}, {1, 1}, 15, 0, 0, kTopBar};
+        g.wordPopup = Place{{0.42f, 0}, {1, 1}, 15, 0, 0, kTopBar};
         g.scorePopup = Place{{0.2f, 0.05f}, {0.8f, 0.85f}, 0, 0, 0, 0};
         g.previousAnchor = {0.6f, 0};
         g.speakAnchor = {0.75f, 0};
         g.nextAnchor = {0.9f, 0};
-        // Less height: the clue button moves under the rotate button, the keyboard down.
-        g.definition = Place{{0, 1}, {1, 1}, 190, -175, 190, 20};
-        g.slots = Place{{0, 1}, {1, 1}, 190, -310, 40, 180};
-        g.keyboardBackground = Place{{0, 0}, {1, 1}, 25, 200, 25, 345};
-        g.keyboard = Place{{0, 0}, {1, 1}, 50, 220, 50, 365};
-        g.bottomRowTop = 175;
+        g.definition = Place{{0, 1}, {1, 1}, 190, -160, 190, 10};
+        g.slots = Place{{0, 1}, {1, 1}, 190, -285, 40, 165};
+        g.keyboardBackground = Place{{0, 0}, {1, 1}, 25, 168, 25, 290};
+        g.keyboard = Place{{0, 0}, {1, 1}, 40, 170, 40, 293};
+        g.bottomRowTop = 160;
         g.bottomRowInUnits = true;
         g.clueFont = 44;
-        g.repeatOffset = {25, -185};
+        g.repeatOffset = {25, -170};
         g.repeatAnchor = {0, 1};
+        g.repeatSize = {150, 115};
     }
     // The vocal layout never shrinks the grid: its clue panel sits beside or below the
     // grid, clear of the speak button.
@@ -98,7 +101,7 @@ Geometry GeometryFor(EOrientation orientation, ESpeechMode navigation) {
             g.reducedGrid = g.fullGrid;
             g.wordPopup = Place{{0, 0.12f}, {1, 0.40f}, 0, 0, 0, 0};
         } else {
-            g.wordPopup = Place{{0.5f, 0.2f}, {1, 1}, 15, 0, 0, kTopBar};
+            g.wordPopup = Place{{0.42f, 0.2f}, {1, 1}, 15, 0, 0, kTopBar};
         }
     }
     return g;
@@ -172,7 +175,7 @@ UIGameWordWritingPopup* BuildWordPopup(SceneObject* parent, const Geometry& g, E
         MakeLabel(touch, "Definition", g.definition, "", g.clueFont);
     if (navigation == ESpeechMode::Partiel) {
         popup->_repeatDefinitionBtn =
-            MakeButton(touch, "RepeatButton", Fixed(g.repeatAnchor, kTopButton, g.repeatOffset), "Clue");
+            MakeButton(touch, "RepeatButton", Fixed(g.repeatAnchor, g.repeatSize, g.repeatOffset), "Clue");
         ImageButtonPair(popup->_repeatDefinitionBtn, popup->_repeatDefinitionBtnImg);
         ButtonLabel(popup->_repeatDefinitionBtn)->SetFontSize(kButtonFont);
     }
@@ -226,7 +229,7 @@ UIGameWordWritingPopup* BuildWordPopup(SceneObject* parent, const Geometry& g, E
     for (int i = 0; i < static_cast<int>(columns); ++i) {
         const float left = static_cast<float>(i) / columns;
         const float right = static_cast<float>(i + 1) / columns;
-        const Place place = g.bottomRowInUnits ? Place{{left, 0}, {right, 0}, 12, 25, 12, -g.bottomRowTop}
+        const Place place = g.bottomRowInUnits ? Place{{left, 0}, {right, 0}, 12, 12, 12, -g.bottomRowTop}
                                                : Place{{left, 0}, {right, g.bottomRowTop}, 12, 25, 12, 0};
         toolkit::Button* button = nullptr;
         if (i == 4) {

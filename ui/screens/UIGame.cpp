@@ -1,5 +1,6 @@
 #include "ui/screens/UIGame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Log.h"
@@ -65,7 +66,10 @@ void UIGameGridCell::Refresh(const GridCellData& pCellData, bool refreshHighligh
         if (cellImg) cellImg->SetColor(skin.gridCellBlackSquareColor);
         return;
     }
-    if (characterLbl) characterLbl->SetText(pCellData.character);
+    if (characterLbl) {
+        characterLbl->SetText(pCellData.character);
+        characterLbl->SetColor(skin.gridCellLetterColor);
+    }
     if (cellImg) cellImg->SetColor(skin.gridCellDefaultColor);
     if (refreshHighlight)
         RefreshHighlight(pCellData);
@@ -339,7 +343,13 @@ void UIGame::MoveGridToShowGridCell(const GridCellData& cellData) {
     const float h = _gridContainer->cellSize().y;
     const int32_t x = cellData.coordinates.x;
     Vector2 position = _fullSizeGridRectTransform->localPosition();
-    if (x > 0) position.y += static_cast<float>(x) * h - h / 2;
+    float shift = x > 0 ? static_cast<float>(x) * h - h / 2 : 0.0f;
+    // Only as far as the grid overflows the reduced area: a grid that fits stays whole
+    // below the top bar instead of sliding under it.
+    const float overflow =
+        _reducedSizeGridRectTransform ? box->size().y - _reducedSizeGridRectTransform->size().y : shift;
+    shift = std::clamp(shift, 0.0f, std::max(0.0f, overflow));
+    position.y += shift;
     box->SetLocalPosition(position);
 }
 

@@ -47,6 +47,7 @@ int32_t UIGameScorePopup::StarsShown() const {
 
 void UIGameScorePopup::RefreshContent() {
     screens::SetShown(_totalNavigationExtraCollider, screens::NavigationMode() == ESpeechMode::Total);
+    screens::SetShown(_speakBtn, screens::NavigationMode() != ESpeechMode::Sans);
     const auto& skin = UISkinSO::Current();
     for (engine::ui::Image* background : {_gridWordsBgImg, _elapsedTimeBgImg, _revealedWordsBgImg})
         if (background) background->SetSprite(skin.gameTopPartBgSpr);
@@ -114,6 +115,8 @@ void UIGameScorePopup::OnClickBackBtn() {
 void UIGameScorePopup::RefreshSkin() {
     RefreshTextsFont();
     const auto& skin = UISkinSO::Current();
+    // The panel hides the game under it completely.
+    if (auto* panel = GetComponent<engine::ui::Image>()) panel->SetColor(skin.wordWritingPopupBgColor);
     for (engine::ui::Label* label : {_gridWordsLbl, _elapsedTimeLbl, _revealedWordsLbl})
         if (label) label->SetColor(skin.gameTopPartFontColor);
     for (engine::ui::Image* icon : {_gridWordsIconImg, _elapsedTimeIconImg, _revealedWordsIconImg})

@@ -72,6 +72,7 @@ struct UISkinSO {
     // simplified style needs light text on dark buttons.
     Color textColor{0, 0, 0, 1};
     Color gameTopPartBgColor{1, 1, 1, 1};
+    Color gridCellLetterColor{0, 0, 0, 1};
     Color buttonTextColor{0, 0, 0, 1};
 
     // Takes the values of a skin file; a bad or unknown entry is logged and skipped.

@@ -1,0 +1,116 @@
+#include "ui/screens/MenuServices.h"
+
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "gameplay/TextTools.h"
+#include "localization/Localization.h"
+#include "online/GridMenuHandler.h"
+#include "online/GridsCatalogHandler.h"
+#include "ui/screens/GameServices.h"
+#include "ui/screens/UIHandler.h"
+#include "ui/screens/UIMenu.h"
+#include "voice/SpeakerHandler.h"
+#include "voice/VoiceCommandsHandler.h"
+
+namespace echogrid::screens {
+
+namespace {
+void (*speechSetUp)() = nullptr;
+}
+
+GridMenuHandler* GridMenu() {
+    const auto found = engine::SceneObject::FindObjectsOfType<GridMenuHandler>(true);
+    if (found.empty()) {
+        engine::Log::Error("Menus: no grid menu handler in the scene");
+        return nullptr;
+    }
+    return found.front();
+}
+
+GridsCatalogHandler* Catalog() { return GridsCatalogHandler::Instance(); }
+
+E_VoiceCommand MatchCommand(const std::string& data) {
+    const VoiceCommandsHandler* catalogue = VoiceCommands();
+    if (catalogue == nullptr) return E_VoiceCommand::None;
+    const auto command = catalogue->FindCommandDataFromVoiceInput(gameplay_text::ToLower(data));
+    return command ? command->Command() : E_VoiceCommand::None;
+}
+
+std::string LastWord(const std::string& data) {
+    const std::string text = gameplay_text::ToLower(data);
+    const auto space = text.rfind(' ');
+    return space == std::string::npos ? text : text.substr(space + 1);
+}
+
+std::string FormatText(const std::string& key, std::initializer_list<std::string> args) {
+    std::string text = Localization::GetText(key);
+    int index = 0;
+    for (const std::string& arg : args)
+        text = gameplay_text::ReplaceAll(std::move(text), "{" + std::to_string(index++) + "}", arg);
+    return text;
+}
+
+bool ShouldSpeak() {
+    const auto* handler = UIHandler::Current();
+    return VoiceMode() == ESpeechMode::Total || (handler != nullptr && handler->instruction);
+}
+
+void ClearInstruction() {
+    if (auto* handler = UIHandler::Current()) handler->instruction = false;
+}
+
+void PleaseRepeat() {
+    if (auto* queue = Speech()) queue->PleaseRepeat();
+}
+
+void Quit() {
+    auto* handler = UIHandler::Current();
+    if (handler && handler->currentUI) handler->currentUI->Quit();
+}
+
+bool RunCommonCommand(E_VoiceCommand command, UIMenu& menu, CommonCommands which) {
+    auto* handler = UIHandler::Current();
+    UIMode* mode = handler ? handler->currentUI : nullptr;
+    switch (command) {
+        case E_VoiceCommand::Back:
+        case E_VoiceCommand::Command_Back:
+            if (!which.back) return false;
+            if (mode) mode->Return(true);
+            return true;
+        case E_VoiceCommand::Option:
+        case E_VoiceCommand::Command_Option:
+            if (mode) mode->Option();
+            return true;
+        case E_VoiceCommand::Instructions:
+        case E_VoiceCommand::Command_Instructions:
+            if (handler) handler->instruction = true;
+            menu.Speaker();
+            return true;
+        case E_VoiceCommand::Command_Quit:
+            Quit();
+            return true;
+        case E_VoiceCommand::Passer:
+        case E_VoiceCommand::Passer2:
+            if (!which.presets) return false;
+            if (handler) {
+                if (command == E_VoiceCommand::Passer)
+                    handler->Malvoyant();
+                else
+                    handler->NonVoyant();
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SetSpeechSetUp(void (*setUp)()) { speechSetUp = setUp; }
+
+void SetUpSpeechForLanguage() {
+    if (speechSetUp != nullptr)
+        speechSetUp();
+    else
+        engine::Log::Warning("Menus: no speech set-up installed for the new language");
+}
+
+}  // namespace echogrid::screens

@@ -1,0 +1,49 @@
+#pragma once
+// What the menus and the option popups share: the grid menu filters, the catalogue,
+// voice matching in the current language, and the few spoken replies they all give.
+#include <initializer_list>
+#include <string>
+
+#include "model/VoiceCommandData.h"
+
+namespace echogrid {
+class UIMenu;
+class GridMenuHandler;
+class GridsCatalogHandler;
+}  // namespace echogrid
+
+namespace echogrid::screens {
+
+// The scene's grid menu handler (the first one found, active or not), or null.
+GridMenuHandler* GridMenu();
+GridsCatalogHandler* Catalog();
+
+// The command said (lower-cased, current language), or None.
+E_VoiceCommand MatchCommand(const std::string& data);
+// The player's words, lower-cased, split on spaces.
+std::string LastWord(const std::string& data);
+
+// The text of `key` with "{0}", "{1}"... replaced by the arguments in order.
+std::string FormatText(const std::string& key, std::initializer_list<std::string> args);
+
+// A screen reads itself when the voice mode asks for it or the player asked for the
+// instructions.
+bool ShouldSpeak();
+void ClearInstruction();
+void PleaseRepeat();
+void Quit();
+
+// The commands every menu answers alike: back (when the menu has a previous one),
+// options, instructions, quit, and the two presets (when offered). False for others.
+struct CommonCommands {
+    bool back = true;
+    bool presets = true;
+};
+bool RunCommonCommand(E_VoiceCommand command, UIMenu& menu, CommonCommands which);
+
+// The speech language set up again once the player changed the language; installed by
+// the composition root.
+void SetSpeechSetUp(void (*setUp)());
+void SetUpSpeechForLanguage();
+
+}  // namespace echogrid::screens
