@@ -150,12 +150,12 @@ void HouseAds::Resolve(AdKind kind) {
 
 bool HouseAds::ShowInterstitial() {
     if (!loadedInterstitial_ || screen_) return false;
+    // Without a runtime nothing can be drawn: the ad stays loaded.
+    SceneObject* root = SceneObject::Create("HouseInterstitial");
+    if (!root) return false;
     const HouseAd ad = std::move(*loadedInterstitial_);
     loadedInterstitial_.reset();
     const std::string lang = Language();
-
-    SceneObject* root = SceneObject::Create("HouseInterstitial");
-    if (!root) return false;
     root->AddComponent<ui::RectTransform>();
     root->AddComponent<ui::Canvas>(ui::Vector2{1080, 1920}, 0.5f)->SetSortingOrder(kSortingOrder);
     root->AddComponent<ui::InputReceiver>();
