@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "engine/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
@@ -19,7 +22,7 @@
 #include "ui/screens/UIGameWordWritingPopup.h"
 #include "ui/screens/UIHandler.h"
 #include "ui/screens/UIMenu.h"
-#include "ui/screens/UIPlaceholders.h"
+#include "ui/screens/UIOptions.h"
 #include "ui/screens/UISmallScreens.h"
 #include "ui/toolkit/Button.h"
 
@@ -60,13 +63,37 @@ struct Item {
     bool button = false;
 };
 
+// Drawing order of every graphic, to tell a label from one drawn over it.
+std::map<const engine::ui::Graphic*, std::size_t> DrawOrder(const engine::ui::Canvas& canvas) {
+    std::map<const engine::ui::Graphic*, std::size_t> order;
+    const auto items = engine::ui::CollectDrawList(canvas);
+    for (std::size_t i = 0; i < items.size(); ++i) order[items[i].graphic] = i;
+    return order;
+}
+
+// Something that catches the pointer is drawn over the middle of the label.
+bool Covered(const Label& label, const engine::ui::Canvas& canvas,
+             const std::map<const engine::ui::Graphic*, std::size_t>& order) {
+    const engine::ui::Rect screen = canvas.CanvasToScreen(WorldRect(label.sceneObject()));
+    const auto hit = engine::ui::EventSystem::Raycast({screen.x + screen.width / 2, screen.y + screen.height / 2});
+    if (hit.object == nullptr) return false;
+    const auto* graphic = hit.object->GetComponent<engine::ui::Graphic>();
+    const auto self = order.find(&label);
+    const auto over = order.find(graphic);
+    return self != order.end() && over != order.end() && over->second > self->second;
+}
+
 std::vector<Item> ReadingOrder() {
     std::vector<Item> items;
     SceneObject* root = ScreensRoot();
     if (root == nullptr) return items;
+    auto* canvas = root->GetComponent<engine::ui::Canvas>();
+    if (canvas) canvas->UpdateLayout();
+    const auto order = canvas ? DrawOrder(*canvas) : std::map<const engine::ui::Graphic*, std::size_t>{};
     for (Label* label : root->GetComponentsInChildren<Label>()) {
         if (!label->isActiveAndEnabled() || label->text().empty()) continue;
         if (Under(&label->sceneObject(), "GridContainer")) continue;
+        if (canvas && Covered(*label, *canvas, order)) continue;
         const SceneObject* parent = label->sceneObject().parent();
         const bool inButton = parent && parent->GetComponent<toolkit::Button>() != nullptr;
         items.push_back({WorldRect(label->sceneObject()), label->text(), inButton});
@@ -156,14 +183,10 @@ ordered_json DumpState() {
         if (game->_scorePopup && game->_scorePopup->sceneObject().activeInHierarchy()) popups.push_back("ScorePopup");
     }
     if (handler && handler->messagePopup && handler->messagePopup->IsDisplayed()) popups.push_back("MessagePopup");
-    if (handler && handler->currentUI && handler->currentUI->popups) {
-        const Popups& p = *handler->currentUI->popups;
-        const std::pair<const engine::Component*, const char*> named[] = {
-            {p.option, "Option"}, {p.topParam, "TopParam"}, {p.navigationParam, "NavigationParam"},
-            {p.vocalParam, "VocalParam"}, {p.graphParam, "GraphParam"}};
-        for (const auto& [component, name] : named)
-            if (component && component->sceneObject().activeInHierarchy()) popups.push_back(name);
-    }
+    // The options and parameter popups of the layout, by object name.
+    if (handler && handler->currentUI && handler->currentUI->popups)
+        for (const SceneObject* child : handler->currentUI->popups->sceneObject().children())
+            if (child->activeInHierarchy()) popups.push_back(child->name());
     out["openPopups"] = popups;
 
     GridHandler* grid = Grid();

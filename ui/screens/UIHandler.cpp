@@ -142,6 +142,9 @@ void UIMode::DisplayMenu() {
     if (handler == nullptr) return;
     if (screens::Save().firstTime) {
         if (pub) pub->Deactive();
+        screens::SetShown(returnButton, false);
+        screens::SetShown(infoButton, false);
+        screens::SetShown(optionButton, false);
         if (popups) popups->ShowParam();
     } else {
         if (pub) pub->Active();

@@ -6,7 +6,7 @@
 #include "save/Tweakables.h"
 #include "tests/ui/screens/ScreensFixture.h"
 #include "ui/screens/UIGame.h"
-#include "ui/screens/UIPlaceholders.h"
+#include "ui/screens/UIOptions.h"
 #include "ui/screens/UISmallScreens.h"
 #include "ui/toolkit/Button.h"
 
@@ -17,6 +17,11 @@ using engine::LogLevel;
 
 class UIHandlerTest : public ScreensTest {
 protected:
+    // A popup of the current layout's parameter sequence, by name.
+    bool PopupShown(const char* name) const {
+        const engine::SceneObject* popup = handler->currentUI->popups->sceneObject().FindChild(name);
+        return popup != nullptr && popup->activeInHierarchy();
+    }
     std::vector<std::string> ActiveLayouts() const {
         std::vector<std::string> names;
         for (engine::SceneObject* layout : handler->Layouts())
@@ -147,15 +152,15 @@ TEST_F(UIHandlerTest, TheParameterSequenceSkipsTheStepsTheNavigationModeMakesPoi
         handler->popupIndex = EPopup::None;
         handler->ChangeMode();
         Popups* popups = handler->currentUI->popups;
-        EXPECT_TRUE(popups->navigationParam->sceneObject().activeSelf());
-        EXPECT_TRUE(popups->topParam->sceneObject().activeSelf());
+        EXPECT_TRUE(PopupShown("NavigationParam"));
+        EXPECT_TRUE(PopupShown("TopParam"));
         handler->popupIndex = EPopup::navigation;
         popups->ShowParam();
         EXPECT_EQ(handler->popupIndex, c.afterNavigation);
         if (c.navigation == ESpeechMode::Sans) {
-            EXPECT_TRUE(popups->graphParam->sceneObject().activeSelf());
+            EXPECT_TRUE(PopupShown("GraphParam"));
         } else {
-            EXPECT_TRUE(popups->vocalParam->sceneObject().activeSelf());
+            EXPECT_TRUE(PopupShown("VocalParam"));
             // The voice step done, Total ends the sequence with the simplified style.
             handler->popupIndex = EPopup::vocal;
             popups->ShowParam();
@@ -167,20 +172,23 @@ TEST_F(UIHandlerTest, TheParameterSequenceSkipsTheStepsTheNavigationModeMakesPoi
     }
 }
 
-TEST_F(UIHandlerTest, TheBlindPresetEndsTheFirstRunInTheVocalLayout) {
+TEST_F(UIHandlerTest, APresetEndsTheFirstRunInTheLayoutOfItsModes) {
     Build();
     handler->Init();  // a phone: portrait
     handler->ChangeMode();
     EXPECT_EQ(handler->CurrentLayoutName(), "TotalPortrait");
-    UITopParam* top = handler->currentUI->popups->topParam;
-    ASSERT_TRUE(top->sceneObject().activeInHierarchy());
-    top->nonVoyantButton->OnClick()();
+    ASSERT_TRUE(PopupShown("TopParam"));
+    // The partially sighted preset, as its button sets it: the sequence ends at once.
+    UIHandler::StorePreset(ESpeechMode::Partiel);
+    handler->popupIndex = EPopup::graph;
+    handler->currentUI->popups->ShowParam();
     const auto& save = Tweakables::Instance().save;
-    EXPECT_EQ(save.navigationMode, ESpeechMode::Total);
+    EXPECT_EQ(save.navigationMode, ESpeechMode::Partiel);
     EXPECT_EQ(save.voiceMode, ESpeechMode::Total);
     EXPECT_FALSE(save.firstTime);
+    EXPECT_EQ(handler->CurrentLayoutName(), "PartielPortrait");
     EXPECT_EQ(handler->ShownMenuName(), "MainMenu");
-    EXPECT_FALSE(top->sceneObject().activeInHierarchy());
+    EXPECT_FALSE(PopupShown("TopParam"));
 }
 
 }  // namespace
