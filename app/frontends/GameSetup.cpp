@@ -25,6 +25,7 @@
 #include "save/SettingsAssets.h"
 #include "save/Tweakables.h"
 #include "ui/screens/LayoutBuilder.h"
+#include "ui/screens/MenuServices.h"
 #include "ui/screens/UIHandler.h"
 #include "voice/SpeakerHandler.h"
 #include "voice/VoiceCommandsHandler.h"
@@ -262,6 +263,7 @@ void RegisterGameScenes(const GameOptions& options) {
         UIHandler* handler = screens::BuildScreens({gridHandler, &holder->catalogue});
         port->handler = handler;
         launch->handler = handler;
+        screens::SetSpeechSetUp(&GameManager::InitVocalInputAndOuput);
     });
 }
 

@@ -15,7 +15,7 @@
 #include "ui/screens/UIGameScorePopup.h"
 #include "ui/screens/UIGameWordWritingPopup.h"
 #include "ui/screens/UIHandler.h"
-#include "ui/screens/UIPlaceholders.h"
+#include "ui/screens/MenusBuilder.h"
 #include "ui/screens/UISmallScreens.h"
 #include "ui/toolkit/Button.h"
 #include "ui/toolkit/PopupStack.h"
@@ -112,34 +112,6 @@ void TopCentrePivot(RectTransform* box) {
     const Vector2 pivot = box->pivot();
     box->SetPivot({0.5f, 1});
     box->SetAnchoredPosition(box->anchoredPosition() + Vector2{(0.5f - pivot.x), (1 - pivot.y)} * box->sizeDelta());
-}
-
-Label* Title(SceneObject* parent, const std::string& text = "") {
-    Label* label = MakeLabel(parent, "Title", Place{{0, 1}, {1, 1}, 180, -(kTopBar + 200), 180, kTopBar + 20}, text,
-                             kTitleFont);
-    label->SetBold(true);
-    return label;
-}
-
-template <class Menu>
-Menu* PlaceholderMenu(SceneObject* parent, const std::string& name, const std::string& titleKey) {
-    SceneObject* object = MakeBox(parent, name, Stretch());
-    auto* menu = object->AddComponent<Menu>();
-    menu->title = Title(object);
-    menu->titleKey = titleKey;
-    object->SetActive(false);
-    return menu;
-}
-
-template <class Popup>
-Popup* ParamPopup(SceneObject* parent, const std::string& name, const std::string& titleKey) {
-    Image* panel = MakeImage(parent, name, Stretch(), "rect", Color{0, 0, 0, 0.92f});
-    SceneObject* object = &panel->sceneObject();
-    auto* popup = object->AddComponent<Popup>();
-    popup->title = Title(object);
-    popup->titleKey = titleKey;
-    object->SetActive(false);
-    return popup;
 }
 
 SceneObject* ImageButtonPair(toolkit::Button* button, Image*& image) {
@@ -384,13 +356,10 @@ SceneObject* BuildLayout(SceneObject* parent, ESpeechMode navigation, EOrientati
     mode->background->SetRaycastTarget(false);
 
     SceneObject* menus = MakeBox(root, "Menus", Stretch());
-    auto* mainMenu = PlaceholderMenu<UIMotCroise>(menus, "MainMenu", "VOCAL");
-    mainMenu->playButton = MakeButton(&mainMenu->sceneObject(), "PlayButton",
-                                      Fixed({0.5f, 0.5f}, {600, 200}), "Play");
-    mode->menuList.push_back(mainMenu);
-    mode->menuList.push_back(PlaceholderMenu<UISizeChoice>(menus, "SizeChoice", "GRID_SIZE_TITLE"));
-    mode->menuList.push_back(PlaceholderMenu<UIGridChoice>(menus, "GridChoice", "GRID_NUMBER_CHOICE"));
-    mode->menuList.push_back(PlaceholderMenu<UIResumeGame>(menus, "ResumeGame", "RESUME_GAME_ONGOING_GRID"));
+    mode->menuList.push_back(BuildMainMenu(menus, orientation));
+    mode->menuList.push_back(BuildSizeChoice(menus, orientation));
+    mode->menuList.push_back(BuildGridChoice(menus, orientation));
+    mode->menuList.push_back(BuildResumeGame(menus, orientation));
     mode->menuList.push_back(BuildGame(menus, g, navigation));
 
     mode->returnButton = TopButton<UIReturn>(root, "ReturnButton", Fixed({0, 1}, kTopBarButton, {15, -10}), "Back");
@@ -408,21 +377,7 @@ SceneObject* BuildLayout(SceneObject* parent, ESpeechMode navigation, EOrientati
 
     SceneObject* popupsObject = MakeBox(root, "Popups", Stretch());
     mode->popups = popupsObject->AddComponent<Popups>();
-    auto* option = ParamPopup<UIOption>(popupsObject, "Option", "VOCAL");
-    option->background = &option->sceneObject();
-    option->returnButton = MakeButton(&option->sceneObject(), "OptionReturnButton", Fixed({0, 1}, kTopButton, {15, -10}), "Back");
-    mode->popups->option = option;
-    mode->popups->navigationParam = ParamPopup<UINavigationParam>(popupsObject, "NavigationParam", "VOCAL");
-    mode->popups->vocalParam = ParamPopup<UIVocalParam>(popupsObject, "VocalParam", "VOCAL");
-    mode->popups->graphParam = ParamPopup<UIGraphParam>(popupsObject, "GraphParam", "VISUELS");
-    auto* top = ParamPopup<UITopParam>(popupsObject, "TopParam", "");
-    top->sceneObject().GetComponent<Image>()->SetColor(Color::Clear());
-    PlaceBox(BoxOf(&top->sceneObject()), Place{{0, 0}, {1, 0}, 0, 0, 0, -460});
-    top->malvoyantButton = MakeButton(&top->sceneObject(), "MalvoyantButton", Place{{0, 0}, {0.5f, 1}, 30, 40, 15, 40},
-                                      "Partially sighted");
-    top->nonVoyantButton = MakeButton(&top->sceneObject(), "NonVoyantButton", Place{{0.5f, 0}, {1, 1}, 15, 40, 30, 40},
-                                      "Blind");
-    mode->popups->topParam = top;
+    BuildOptionPopups(popupsObject, mode->popups, orientation);
 
     mode->pub = root->AddComponent<UIPub>();
     Image* block = MakeImage(root, "Block", Stretch(), "rect", Color::Clear());

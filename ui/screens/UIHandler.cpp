@@ -15,7 +15,7 @@
 #include "ui/screens/GameServices.h"
 #include "ui/screens/ScreenBuild.h"
 #include "ui/screens/UIMenu.h"
-#include "ui/screens/UIPlaceholders.h"
+#include "ui/screens/UIOptions.h"
 #include "ui/screens/UISkinSO.h"
 #include "ui/screens/UISmallScreens.h"
 #include "voice/Listener.h"
@@ -99,7 +99,6 @@ void Popups::ShowParam() {
                 if (handler->inOption) {
                     if (option) {
                         option->inVocal = false;
-                        option->inOption = false;
                         screens::SetShown(option->background, false);
                     }
                     handler->inOption = false;

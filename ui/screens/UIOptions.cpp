@@ -69,6 +69,11 @@ void UIParamPopup::NonVoyant() {
     Report(EPopup::graph);
 }
 
+void UIParamPopup::OnLocalize() {
+    for (engine::ui::Label* label : sceneObject().GetComponentsInChildren<engine::ui::Label>(true))
+        screens::ApplyCurrentFont(label);
+}
+
 void UIParamPopup::OnResultSpeech(const std::string& data) {
     Listener::OnResultSpeech(data);
     const E_VoiceCommand command = screens::MatchCommand(data);

@@ -30,6 +30,8 @@ public:
     static void NonVoyant();
 
 protected:
+    // Every label of the popup takes the current font.
+    void OnLocalize() override;
     void OnResultSpeech(const std::string& data) override;
     // A choice of this popup by voice; false when the command is none of them.
     virtual bool OnChoice(E_VoiceCommand command) = 0;

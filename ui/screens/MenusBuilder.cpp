@@ -1,0 +1,373 @@
+#include "ui/screens/MenusBuilder.h"
+
+#include <string>
+
+#include "engine/SceneObject.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "localization/OnLocalize.h"
+#include "ui/screens/ScreenBuild.h"
+#include "ui/screens/UIGridChoice.h"
+#include "ui/screens/UIGridSize.h"
+#include "ui/screens/UIHandler.h"
+#include "ui/screens/UIMainMenu.h"
+#include "ui/screens/UIOptions.h"
+#include "ui/screens/UIResumeGame.h"
+#include "ui/screens/UISmallScreens.h"
+#include "ui/toolkit/Button.h"
+
+namespace echogrid::screens {
+
+using engine::ui::Alignment;
+using engine::ui::GridLayoutGroup;
+using engine::ui::Image;
+using engine::ui::Label;
+
+namespace {
+
+// Below the top bar of the layout (back, info and options buttons).
+constexpr float kBelowTopBar = 190.0f;
+constexpr float kMenuFont = 56.0f;
+
+Label* MenuTitle(SceneObject* parent, const std::string& name, float top) {
+    Label* label = MakeLabel(parent, name, Place{{0, 1}, {1, 1}, 60, -(top + 130), 60, top}, "", kTitleFont);
+    label->SetBold(true);
+    label->SetWrap(true);
+    return label;
+}
+
+GridLayoutGroup* Layout(SceneObject* object, GridLayoutGroup::Constraint constraint, int32_t count, Vector2 cell,
+                        Vector2 spacing) {
+    auto* layout = object->AddComponent<GridLayoutGroup>();
+    layout->SetConstraint(constraint);
+    layout->SetConstraintCount(count);
+    layout->SetCellSize(cell);
+    layout->SetSpacing(spacing);
+    layout->SetChildAlignment(Alignment::MiddleCenter);
+    return layout;
+}
+
+SceneObject* Menu(SceneObject* parent, const std::string& name) {
+    SceneObject* object = MakeBox(parent, name, Stretch());
+    object->SetActive(false);
+    return object;
+}
+
+toolkit::Button* LabelledButton(SceneObject* parent, const std::string& name, const Place& place, float font = kMenuFont) {
+    toolkit::Button* button = MakeButton(parent, name, place);
+    if (Label* label = ButtonLabel(button)) {
+        label->SetFontSize(font);
+        label->SetWrap(true);
+    }
+    return button;
+}
+
+// The label shows the key's text, again after every change of language.
+void BindText(Label* label, const std::string& key) {
+    if (label == nullptr) return;
+    label->sceneObject().AddComponent<OnLocalize>(key, [label](const std::string& text) { label->SetText(text); });
+}
+
+// A grid menu with its state title and its screen title.
+template <class GridMenu>
+GridMenu* TitledMenu(SceneObject* menus, const std::string& name) {
+    SceneObject* object = Menu(menus, name);
+    auto* menu = object->AddComponent<GridMenu>();
+    menu->title = MenuTitle(object, "Title", kBelowTopBar);
+    menu->title2 = MenuTitle(object, "Title2", kBelowTopBar + 140);
+    menu->title2->SetBold(false);
+    return menu;
+}
+
+// The root of a template copy made a button in the skin of the size buttons.
+toolkit::Button* TemplateButton(SceneObject& root) {
+    root.AddComponent<engine::ui::RectTransform>();
+    auto* image = root.AddComponent<Image>();
+    auto* button = root.AddComponent<toolkit::Button>();
+    button->image = image;
+    UISizeChoice::ApplyButtonSkin(button);
+    return button;
+}
+
+UISpeakButton* SpeakButton(SceneObject* parent, const std::string& name, const Place& place) {
+    Image* image = MakeImage(parent, name, place, "circle");
+    auto* speak = image->sceneObject().AddComponent<UISpeakButton>();
+    speak->image = image;
+    MakeLabel(&image->sceneObject(), "Label", Stretch(8), "Speak")->SetBold(true);
+    return speak;
+}
+
+}  // namespace
+
+UIMenu* BuildMainMenu(SceneObject* menus, EOrientation orientation) {
+    const bool portrait = orientation == EOrientation::Portrait;
+    SceneObject* object = Menu(menus, "MainMenu");
+    auto* menu = object->AddComponent<UIMotCroise>();
+    menu->title = MenuTitle(object, "Title", kBelowTopBar);
+    SceneObject* total = MakeBox(object, "MenuArea", Place{{0, 0}, {1, 1}, 40, 40, 40, kBelowTopBar + 150});
+    menu->rectTotal = BoxOf(total);
+    SceneObject* row = MakeBox(total, "Buttons", Fixed({0.5f, 0.5f}, portrait ? Vector2{800, 1110} : Vector2{1450, 450}));
+    menu->rectButtons = BoxOf(row);
+    if (portrait)
+        Layout(row, GridLayoutGroup::Constraint::FixedColumnCount, 1, {800, 330}, {0, 60});
+    else
+        Layout(row, GridLayoutGroup::Constraint::FixedRowCount, 1, {450, 450}, {50, 0});
+    const std::pair<toolkit::Button* UIMotCroise::*, Label* UIMotCroise::*> buttons[] = {
+        {&UIMotCroise::news, &UIMotCroise::newsText},
+        {&UIMotCroise::current, &UIMotCroise::currentText},
+        {&UIMotCroise::finished, &UIMotCroise::finishedText}};
+    const char* names[] = {"NewGridsButton", "CurrentGridsButton", "FinishedGridsButton"};
+    for (int i = 0; i < 3; ++i) {
+        toolkit::Button* button = LabelledButton(row, names[i], Fixed({0, 1}, {100, 100}), kTitleFont);
+        menu->*buttons[i].first = button;
+        menu->*buttons[i].second = ButtonLabel(button);
+    }
+    return menu;
+}
+
+UIMenu* BuildSizeChoice(SceneObject* menus, EOrientation orientation) {
+    const bool portrait = orientation == EOrientation::Portrait;
+    auto* menu = TitledMenu<UISizeChoice>(menus, "SizeChoice");
+    SceneObject* object = &menu->sceneObject();
+    menu->grid = MakeBox(object, "Sizes", Place{{0, 0}, {1, 1}, 60, 220, 60, kBelowTopBar + 320});
+    Layout(menu->grid, GridLayoutGroup::Constraint::FixedColumnCount, portrait ? 2 : 5, {380, 380}, {60, 60});
+    menu->buttonTemplate = {"SizeButton", [](SceneObject& root) {
+                                auto* sizeButton = root.AddComponent<UISizeButton>();
+                                sizeButton->button = TemplateButton(root);
+                                sizeButton->text = MakeLabel(&root, "Label", Stretch(8), "", 96);
+                                sizeButton->text->SetBold(true);
+                            }};
+    return menu;
+}
+
+UIMenu* BuildGridChoice(SceneObject* menus, EOrientation orientation) {
+    const bool portrait = orientation == EOrientation::Portrait;
+    auto* menu = TitledMenu<UIGridChoice>(menus, "GridChoice");
+    SceneObject* object = &menu->sceneObject();
+    SceneObject* viewport = MakeBox(object, "Viewport", Place{{0, 0}, {1, 1}, 40, 220, 90, kBelowTopBar + 300});
+    menu->gridContent = MakeBox(viewport, "Panels", Place{{0, 1}, {1, 1}, 0, -10, 0, 0});
+    const Vector2 panelSize = portrait ? Vector2{900, 1000} : Vector2{760, 860};
+    Layout(menu->gridContent, GridLayoutGroup::Constraint::FixedColumnCount, portrait ? 1 : 2, panelSize, {40, 40});
+    auto* scroll = viewport->AddComponent<engine::ui::ScrollView>(BoxOf(viewport), BoxOf(menu->gridContent));
+    scroll->SetHorizontal(false);
+    scroll->SetFitContentToLayout(true);
+    Image* track = MakeImage(object, "ScrollBar", Place{{1, 0}, {1, 1}, -70, 220, 30, kBelowTopBar + 300}, "rounded",
+                             Color{1, 1, 1, 0.15f});
+    menu->scrollBarHandle = MakeImage(&track->sceneObject(), "Handle", Place{{0, 0.5f}, {1, 1}}, "rounded");
+    scroll->SetVerticalScrollbar(track->sceneObject().AddComponent<engine::ui::Scrollbar>(BoxOf(&menu->scrollBarHandle->sceneObject())));
+    const float cell = portrait ? 260.0f : 220.0f;
+    menu->panelTemplate = {"Panel", [cell](SceneObject& root) {
+                               root.AddComponent<engine::ui::RectTransform>();
+                               auto* panel = root.AddComponent<UIGridGrid>();
+                               panel->panelImage = root.AddComponent<Image>(Color{1, 1, 1, 0.12f});
+                               panel->panelTitleImage = MakeImage(&root, "PanelTitle", Place{{0, 1}, {1, 1}, 0, -120, 0, 0});
+                               panel->panelName =
+                                   MakeLabel(&panel->panelTitleImage->sceneObject(), "Name", Stretch(), "", kTitleFont);
+                               panel->panelName->SetBold(true);
+                               panel->grid = MakeBox(&root, "Grids", Place{{0, 0}, {1, 1}, 20, 20, 20, 140});
+                               Layout(panel->grid, GridLayoutGroup::Constraint::FixedColumnCount, 3, {cell, cell},
+                                      {30, 30});
+                           }};
+    menu->buttonTemplate = {"GridButton", [](SceneObject& root) {
+                                auto* gridButton = root.AddComponent<UIGridButton>();
+                                gridButton->button = TemplateButton(root);
+                                gridButton->num = MakeLabel(&root, "Label", Place{{0, 0.3f}, {1, 1}, 8, 0, 8, 8}, "", 80);
+                                gridButton->num->SetBold(true);
+                                for (int k = 0; k < 3; ++k) {
+                                    const float left = 0.1f + 0.27f * static_cast<float>(k);
+                                    Image* star = MakeImage(&root, "Star" + std::to_string(k),
+                                                            Place{{left, 0.06f}, {left + 0.26f, 0.32f}}, "star",
+                                                            Color{1, 0.8f, 0.1f, 1});
+                                    star->SetPreserveAspect(true);
+                                    star->SetRaycastTarget(false);
+                                    gridButton->stars.push_back(&star->sceneObject());
+                                }
+                            }};
+    return menu;
+}
+
+UIMenu* BuildResumeGame(SceneObject* menus, EOrientation orientation) {
+    const bool portrait = orientation == EOrientation::Portrait;
+    SceneObject* object = Menu(menus, "ResumeGame");
+    auto* menu = object->AddComponent<UIResumeGame>();
+    menu->_titleLbl = MenuTitle(object, "Title", kBelowTopBar);
+    PlaceBox(BoxOf(&menu->_titleLbl->sceneObject()), Place{{0, 1}, {1, 1}, 60, -(kBelowTopBar + 200), 60, kBelowTopBar});
+
+    struct Objective {
+        const char* name;
+        Image* UIResumeGame::*bg;
+        Image* UIResumeGame::*icon;
+        Label* UIResumeGame::*label;
+        const char* sprite;
+    };
+    const Objective objectives[] = {
+        {"WordsObjective", &UIResumeGame::_gridWordsBgImg, &UIResumeGame::_gridWordsIconImg, &UIResumeGame::_gridWordsLbl, "check"},
+        {"TimeObjective", &UIResumeGame::_timeBgImg, &UIResumeGame::_timeIconImg, &UIResumeGame::_timeLbl, "circle"},
+        {"RevealsObjective", &UIResumeGame::_revealedWordsBgImg, &UIResumeGame::_revealedWordsIconImg,
+         &UIResumeGame::_revealedWordsLbl, "star"}};
+    for (int i = 0; i < 3; ++i) {
+        const float f = static_cast<float>(i);
+        const Place place = portrait ? Place{{f / 3, 0.70f}, {(f + 1) / 3, 0.78f}, 15, 0, 15, 0}
+                                     : Place{{0.52f, 0.62f - 0.14f * f}, {0.97f, 0.74f - 0.14f * f}, 0, 0, 0, 0};
+        Image* bg = MakeImage(object, objectives[i].name, place, "rounded");
+        bg->SetRaycastTarget(false);
+        menu->*objectives[i].bg = bg;
+        Image* icon = MakeImage(&bg->sceneObject(), "Icon", Fixed({0, 0.5f}, {70, 70}, {20, 0}), objectives[i].sprite);
+        icon->SetPreserveAspect(true);
+        menu->*objectives[i].icon = icon;
+        Label* label = MakeLabel(&bg->sceneObject(), "Label", Place{{0, 0}, {1, 1}, 100, 0, 10, 0}, "", 40);
+        label->SetWrap(true);
+        menu->*objectives[i].label = label;
+    }
+
+    SceneObject* area = MakeBox(object, "GridArea",
+                                portrait ? Place{{0.08f, 0.30f}, {0.92f, 0.68f}} : Place{{0.03f, 0.05f}, {0.48f, 0.78f}});
+    menu->_gridRectTransform = BoxOf(area);
+    SceneObject* grid = MakeBox(area, "GridContainer", Fixed({0.5f, 0.5f}, {0, 0}));
+    menu->_gridContainer = grid->AddComponent<GridLayoutGroup>();
+    menu->_gridContainer->SetChildAlignment(Alignment::UpperLeft);
+
+    const Place bottom = portrait ? Place{{0, 0.11f}, {1, 0.28f}, 40, 0, 40, 0} : Place{{0.52f, 0.05f}, {0.97f, 0.34f}};
+    SceneObject* totalPart = MakeBox(object, "TotalNavigation", bottom);
+    menu->_totalNavigationContainer = totalPart;
+    menu->_totalNavigationOnGoingGridLbl = MakeLabel(totalPart, "OnGoing", Stretch(), "", kTitleFont);
+    Image* buttons = MakeImage(object, "OnGoingButtons", bottom, "rounded");
+    menu->_onGoingBtnsContainer = &buttons->sceneObject();
+    menu->_onGoingBtnsImg = buttons;
+    menu->_onGoingGridLbl = MakeLabel(&buttons->sceneObject(), "OnGoing", Place{{0, 0.62f}, {1, 1}}, "", 48);
+    menu->_continueBtn = LabelledButton(&buttons->sceneObject(), "ContinueButton", Place{{0, 0}, {0.5f, 0.62f}, 20, 20, 10, 0});
+    menu->_continueBtnImg = menu->_continueBtn->image;
+    menu->_continueBtnLbl = ButtonLabel(menu->_continueBtn);
+    menu->_restartBtn = LabelledButton(&buttons->sceneObject(), "RestartButton", Place{{0.5f, 0}, {1, 0.62f}, 10, 20, 20, 0});
+    menu->_restartBtnImg = menu->_restartBtn->image;
+    menu->_restartBtnLbl = ButtonLabel(menu->_restartBtn);
+    UISpeakButton* speak = SpeakButton(object, "ResumeSpeakButton",
+                                       portrait ? Fixed({0.5f, 0}, {240, 150}, {0, 30}) : Fixed({1, 0}, {220, 180}, {-30, 40}));
+    if (!portrait) PlaceBox(BoxOf(&speak->sceneObject()), Fixed({0.25f, 0}, {220, 120}, {0, 0}));
+    menu->_speakBtn = speak;
+    menu->_speakBtnImg = speak->image;
+    return menu;
+}
+
+namespace {
+
+template <class Popup>
+Popup* ParamPanel(SceneObject* parent, const std::string& name, const std::string& titleKey) {
+    Image* panel = MakeImage(parent, name, Stretch(), "rect", Color{0, 0, 0, 0.92f});
+    SceneObject* object = &panel->sceneObject();
+    auto* popup = object->AddComponent<Popup>();
+    Label* title = MenuTitle(object, "Title", kBelowTopBar);
+    popup->title = &title->sceneObject();
+    BindText(title, titleKey);
+    object->SetActive(false);
+    return popup;
+}
+
+// A column of choice buttons, each with its name and description keys.
+toolkit::Button* Choice(UIParamPopup* popup, int index, int count, const char* name, const char* key, const char* desc) {
+    const float top = 0.80f - 0.62f * static_cast<float>(index) / static_cast<float>(count);
+    const float bottom = 0.80f - 0.62f * static_cast<float>(index + 1) / static_cast<float>(count);
+    toolkit::Button* button =
+        LabelledButton(&popup->sceneObject(), name, Place{{0.08f, bottom}, {0.92f, top}, 0, 20, 0, 20}, kMenuFont);
+    Label* label = ButtonLabel(button);
+    PlaceBox(BoxOf(&label->sceneObject()), Place{{0, 0.55f}, {1, 1}, 10, 0, 10, 10});
+    BindText(label, key);
+    Label* description = MakeLabel(&button->sceneObject(), "Description", Place{{0, 0}, {1, 0.55f}, 20, 10, 20, 0}, "", 38);
+    description->SetWrap(true);
+    BindText(description, desc);
+    return button;
+}
+
+// A full-screen text with a close button: the legal notice and the credits.
+SceneObject* TextScreen(SceneObject* parent, const std::string& name, const char* key) {
+    Image* panel = MakeImage(parent, name, Stretch(), "rect", Color{0, 0, 0, 0.97f});
+    SceneObject* object = &panel->sceneObject();
+    Label* body = MakeLabel(object, "Text", Place{{0, 0}, {1, 1}, 60, 260, 60, kBelowTopBar}, "", 44);
+    body->SetWrap(true);
+    BindText(body, key);
+    toolkit::Button* close = LabelledButton(object, name + "CloseButton", Fixed({0.5f, 0}, {420, 170}, {0, 60}));
+    BindText(ButtonLabel(close), "VOC_RETURN");
+    close->OnClick().Add([object] { object->SetActive(false); });
+    object->SetActive(false);
+    return object;
+}
+
+}  // namespace
+
+void BuildOptionPopups(SceneObject* popupsObject, Popups* popups, EOrientation orientation) {
+    const bool portrait = orientation == EOrientation::Portrait;
+    Image* optionPanel = MakeImage(popupsObject, "Option", Stretch(), "rect", Color{0, 0, 0, 0.94f});
+    SceneObject* optionObject = &optionPanel->sceneObject();
+    auto* option = optionObject->AddComponent<UIOption>();
+    option->title = MenuTitle(optionObject, "Title", kBelowTopBar);
+    option->returnButton = LabelledButton(optionObject, "OptionReturnButton", Fixed({0, 1}, {210, 150}, {15, -10}), 44);
+    ButtonLabel(option->returnButton)->SetText("Back");
+    struct Row {
+        const char* name;
+        Label* UIOption::*rowName;
+        Label* UIOption::*value;
+        toolkit::Button* UIOption::*button;
+    };
+    const Row rows[] = {
+        {"Music", &UIOption::music, &UIOption::musicButton, &UIOption::musicBtn},
+        {"Sound", &UIOption::bruitage, &UIOption::bruitageButton, &UIOption::bruitageBtn},
+        {"Vocal", &UIOption::vocal, &UIOption::vocalButton, &UIOption::vocalBtn},
+        {"Lang", &UIOption::lang, &UIOption::langButton, &UIOption::langBtn},
+        {"Dyslexia", &UIOption::dyslexia, &UIOption::dyslexiaButton, &UIOption::dyslexiaBtn},
+    };
+    const float areaTop = portrait ? 0.80f : 0.78f;
+    const float step = areaTop / 6.0f;
+    for (int i = 0; i < 5; ++i) {
+        const float top = areaTop - step * static_cast<float>(i);
+        const Place rowPlace{{0.05f, top - step}, {0.95f, top}, 0, 10, 0, 10};
+        SceneObject* row = MakeBox(optionObject, std::string(rows[i].name) + "Row", rowPlace);
+        option->*rows[i].rowName = MakeLabel(row, "Name", Place{{0, 0}, {0.5f, 1}}, "", kMenuFont);
+        toolkit::Button* button = LabelledButton(row, std::string(rows[i].name) + "Button", Place{{0.5f, 0}, {1, 1}, 10, 0, 0, 0});
+        option->*rows[i].button = button;
+        option->*rows[i].value = ButtonLabel(button);
+    }
+    const Place noticePlace{{0.05f, 0.02f}, {0.5f, step}, 0, 10, 10, 10};
+    const Place creditPlace{{0.5f, 0.02f}, {0.95f, step}, 10, 10, 0, 10};
+    option->noticeBtn = LabelledButton(optionObject, "NoticeButton", noticePlace);
+    option->noticeText = ButtonLabel(option->noticeBtn);
+    option->creditBtn = LabelledButton(optionObject, "CreditButton", creditPlace);
+    option->creditText = ButtonLabel(option->creditBtn);
+    option->noticeGo = TextScreen(optionObject, "Notice", "NOTICE");
+    option->creditGo = TextScreen(optionObject, "Credits", "CREDITS_CONTENT");
+    // Dims the options while the parameter popups are shown over them.
+    Image* dim = MakeImage(optionObject, "ParamBackground", Stretch(), "rect", Color{0, 0, 0, 0.85f});
+    option->background = &dim->sceneObject();
+    option->background->SetActive(false);
+    optionObject->SetActive(false);
+    popups->option = option;
+
+    auto* navigation = ParamPanel<UINavigationParam>(popupsObject, "NavigationParam", "VOC_Setings");
+    navigation->sansButton = Choice(navigation, 0, 3, "NavigationSansButton", "SANS", "SANS_DESC");
+    navigation->partielButton = Choice(navigation, 1, 3, "NavigationPartielButton", "PARTIEL", "PARTIEL_DESC");
+    navigation->totalButton = Choice(navigation, 2, 3, "NavigationTotalButton", "TOTAL", "TOTAL_DESC");
+    popups->navigationParam = navigation;
+    auto* vocal = ParamPanel<UIVocalParam>(popupsObject, "VocalParam", "VOC_Setings2");
+    vocal->sansButton = Choice(vocal, 0, 3, "VocalSansButton", "SANS", "SANS_DESC2");
+    vocal->partielButton = Choice(vocal, 1, 3, "VocalPartielButton", "PARTIEL", "PARTIEL_DESC2");
+    vocal->totalButton = Choice(vocal, 2, 3, "VocalTotalButton", "TOTAL", "TOTAL_DESC2");
+    popups->vocalParam = vocal;
+    auto* graph = ParamPanel<UIGraphParam>(popupsObject, "GraphParam", "VISUELS");
+    graph->sansButton = Choice(graph, 0, 2, "GraphSimplifiedButton", "SIMPLIFIE", "SIMPLIFIE_DESC");
+    graph->totalButton = Choice(graph, 1, 2, "GraphAestheticButton", "ESTHETIC", "ESTHETIC_DESC");
+    popups->graphParam = graph;
+
+    SceneObject* bar = MakeBox(popupsObject, "TopParam", Place{{0, 0}, {1, 0}, 0, 0, 0, -460});
+    auto* top = bar->AddComponent<UITopParam>();
+    top->malvoyantButton = LabelledButton(bar, "MalvoyantButton", Place{{0, 0}, {0.4f, 1}, 30, 40, 15, 40});
+    ButtonLabel(top->malvoyantButton)->SetText("Partially sighted");
+    top->speakButton = SpeakButton(bar, "TopParamSpeakButton", Place{{0.4f, 0}, {0.6f, 1}, 15, 60, 15, 60});
+    top->nonVoyantButton = LabelledButton(bar, "NonVoyantButton", Place{{0.6f, 0}, {1, 1}, 15, 40, 30, 40});
+    ButtonLabel(top->nonVoyantButton)->SetText("Blind");
+    bar->SetActive(false);
+    popups->topParam = top;
+}
+
+}  // namespace echogrid::screens
