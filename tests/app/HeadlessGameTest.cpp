@@ -161,6 +161,10 @@ TEST(HeadlessGame, BadCommandsPrintAnErrorAndTheRunGoesOn) {
     ASSERT_EQ(run.dumps.size(), 1u);
     EXPECT_EQ(run.dumps[0]["layout"], "PartielPortrait");
     EXPECT_EQ(run.errors.size(), 4u);
+    // A recognition error has the player repeat, once.
+    EXPECT_EQ(std::count_if(run.speech.begin(), run.speech.end(),
+                            [](const std::string& s) { return s.find("Please say it again") != std::string::npos; }),
+              1);
 }
 
 }  // namespace
