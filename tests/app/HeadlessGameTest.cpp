@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -151,6 +152,18 @@ TEST(HeadlessGame, ADumpTakesAScreenshotOfEachOfTheSixLayouts) {
     for (const char* layout : {"SansLandscape", "PartielLandscape", "TotalLandscape"})
         EXPECT_EQ(PngSize(dir / (std::string("2_") + layout + ".png")), (std::pair<uint32_t, uint32_t>{1920, 1080}))
             << layout;
+    // The same pictures as the references that were looked at: a change of layout or
+    // drawing shows here (look at the new pictures, then copy them over the references).
+    const auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::filesystem::path reference = std::string(ECHOGRID_SOURCE_DIR) + "/tests/app/headless/reference";
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        const std::string layout = name.substr(name.find('_') + 1);
+        EXPECT_TRUE(bytes(entry.path()) == bytes(reference / layout)) << layout << " differs from its reference";
+    }
     std::filesystem::remove_all(dir);
 }
 
