@@ -107,7 +107,11 @@ BackOfficeServer::BackOfficeServer(IContentStore& store, ServerOptions options)
                                          const httplib::ContentReader& reader) {
             std::string body;
             switch (ReadBody(req, res, reader, impl_->options.maxBodyBytes, &body)) {
-                case Body::Read: res.set_content(impl_->handler.Handle(script, body), kJson); break;
+                case Body::Read:
+                    // Moved in: set_content would copy a download of tens of KB once more.
+                    res.body = impl_->handler.Handle(script, body);
+                    res.set_header("Content-Type", kJson);
+                    break;
                 case Body::Multipart:
                     res.set_content(FailureEnvelope(kCodeBadForm, "the form must be URL-encoded"), kJson);
                     break;

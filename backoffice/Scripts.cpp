@@ -26,17 +26,20 @@ std::string SuccessEnvelope(std::string_view contentJson) {
     return body;
 }
 
-std::string JoinArray(const std::vector<std::string>& items) {
-    size_t size = 2;
+// The success envelope of an array of ready JSON documents, built in one buffer:
+// a download is tens of KB, so each copy of it counts.
+std::string ArrayEnvelope(const std::vector<std::string>& items) {
+    constexpr std::string_view head = R"({"code":1,"content":[)";
+    size_t size = head.size() + 2;
     for (const auto& item : items) size += item.size() + 1;
     std::string out;
     out.reserve(size);
-    out += '[';
+    out += head;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i) out += ',';
         out += items[i];
     }
-    out += ']';
+    out += "]}";
     return out;
 }
 
@@ -143,13 +146,13 @@ std::string ScriptHandler::Handle(Script script, std::string_view formBody) cons
                 const bool full = RequiredFlag(*form, "are_full_version");
                 const auto ids = OptionalGridsId(*form, maxGridIds_);
                 const auto* filter = ids ? &*ids : nullptr;
-                return SuccessEnvelope(full ? JoinArray(store_.GridDocuments(filter))
-                                            : GridVersionsArray(store_.GridVersions(filter)));
+                return full ? ArrayEnvelope(store_.GridDocuments(filter))
+                            : SuccessEnvelope(GridVersionsArray(store_.GridVersions(filter)));
             }
             case Script::GetCompleteGrids: {
                 RequiredFlag(*form, "are_full_version");  // complete grids either way
                 const auto ids = OptionalGridsId(*form, maxGridIds_);
-                return SuccessEnvelope(JoinArray(store_.GridDocuments(ids ? &*ids : nullptr)));
+                return ArrayEnvelope(store_.GridDocuments(ids ? &*ids : nullptr));
             }
             case Script::GetLocalizedVoiceCommands:
                 return SuccessEnvelope(RequiredFlag(*form, "type")

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -38,11 +39,9 @@ PRAGMA user_version = 1;
 )sql";
 
 constexpr const char* kAllGridVersions = "SELECT id, version FROM grids ORDER BY id";
-constexpr const char* kSomeGridVersions =
-    "SELECT g.id, g.version FROM json_each(?1) AS j JOIN grids AS g ON g.id = j.value ORDER BY j.key";
+constexpr const char* kOneGridVersion = "SELECT id, version FROM grids WHERE id = ?1";
 constexpr const char* kAllGridDocuments = "SELECT served FROM grids ORDER BY id";
-constexpr const char* kSomeGridDocuments =
-    "SELECT g.served FROM json_each(?1) AS j JOIN grids AS g ON g.id = j.value ORDER BY j.key";
+constexpr const char* kOneGridDocument = "SELECT served FROM grids WHERE id = ?1";
 constexpr const char* kFindGrid = "SELECT id, version, content, served FROM grids WHERE id = ?1";
 constexpr const char* kPutGrid =
     "INSERT INTO grids(id, version, content, served) VALUES(?1, ?2, ?3, ?4) "
@@ -68,15 +67,6 @@ constexpr const char* kUserVersion = "PRAGMA user_version";
 
 const char* ListName(ContentList list) {
     return list == ContentList::VoiceCommands ? "voice_commands" : "localized_texts";
-}
-
-std::string IdsAsJson(const std::vector<int32_t>& ids) {
-    std::string text = "[";
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (i) text += ',';
-        text += std::to_string(ids[i]);
-    }
-    return text + "]";
 }
 
 }  // namespace
@@ -111,6 +101,7 @@ public:
         }
     }
     void TryRollback() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+    bool InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
     sqlite3_stmt* Prepare(const char* sql) {
         auto found = statements_.find(sql);
@@ -171,17 +162,35 @@ private:
     sqlite3_stmt* stmt_;
 };
 
+// Several reads from one snapshot, so that an import committing meanwhile is seen
+// whole or not at all. Inside a write transaction it adds nothing.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(SqliteConnection& connection) : connection_(connection), own_(!connection.InTransaction()) {
+        if (own_) connection_.Exec("BEGIN");
+    }
+    ~ReadSnapshot() {
+        if (own_) connection_.TryRollback();  // nothing was written: ending it is all
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    SqliteConnection& connection_;
+    bool own_;
+};
+
 // Reads and writes through one connection; the store decides about transactions.
 class Session final : public IContentWriter {
 public:
     explicit Session(SqliteConnection& connection) : c_(connection) {}
 
     std::vector<GridVersion> GridVersions(const std::vector<int32_t>* ids) override {
-        return SelectGrids(ids, kAllGridVersions, kSomeGridVersions,
+        return SelectGrids(ids, kAllGridVersions, kOneGridVersion,
                            [](const Statement& st) { return GridVersion{st.Int(0), st.Int(1)}; });
     }
     std::vector<std::string> GridDocuments(const std::vector<int32_t>* ids) override {
-        return SelectGrids(ids, kAllGridDocuments, kSomeGridDocuments, [](const Statement& st) { return st.Text(0); });
+        return SelectGrids(ids, kAllGridDocuments, kOneGridDocument, [](const Statement& st) { return st.Text(0); });
     }
     std::optional<StoredGrid> FindGrid(int32_t id) override {
         Statement st(c_, kFindGrid);
@@ -238,16 +247,26 @@ public:
     }
 
 private:
-    // The ids travel as one bound JSON array text, so the query never changes shape.
+    // Asked ids are looked up one by one on the primary key, in the order asked: one
+    // joined query ordered by position made SQLite sort whole grid documents.
     template <class ReadRow>
     std::vector<std::invoke_result_t<ReadRow, const Statement&>> SelectGrids(const std::vector<int32_t>* ids,
-                                                                           const char* allSql, const char* someSql,
+                                                                           const char* allSql, const char* oneSql,
                                                                            ReadRow readRow) {
         std::vector<std::invoke_result_t<ReadRow, const Statement&>> out;
-        const std::string idsJson = ids ? IdsAsJson(*ids) : std::string();
-        Statement st(c_, ids ? someSql : allSql);
-        if (ids) st.Bind(1, idsJson);
-        while (st.Step()) out.push_back(readRow(st));
+        if (!ids) {
+            Statement st(c_, allSql);
+            while (st.Step()) out.push_back(readRow(st));
+            return out;
+        }
+        std::optional<ReadSnapshot> snapshot;
+        if (ids->size() > 1) snapshot.emplace(c_);
+        out.reserve(ids->size());
+        for (const int32_t id : *ids) {
+            Statement st(c_, oneSql);
+            st.Bind(1, id);
+            if (st.Step()) out.push_back(readRow(st));
+        }
         return out;
     }
     void SetListVersion(ContentList list, int32_t version) {

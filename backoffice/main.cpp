@@ -1,5 +1,6 @@
 // echogrid-backoffice: serve the five scripts, or import a content folder.
 #include <pthread.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -135,6 +136,10 @@ int Serve(const Arguments& a) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // SQLite's allocation statistics take one process-wide mutex on every allocation,
+    // on which the serving threads queued; nothing reads them. Only valid before the
+    // first database is opened.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
     SqliteContentStore store(a.db);
     if (!SeedIfEmpty(store, a.content)) return 1;

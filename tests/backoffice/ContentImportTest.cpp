@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -158,6 +159,29 @@ TEST_F(BackOfficeImport, SeedingWritesOnlyIntoAnEmptyStore) {
     EXPECT_TRUE(seed.ok);
     EXPECT_TRUE(seed.skipped);
     EXPECT_TRUE(store_.GridVersions(nullptr).empty());
+}
+
+TEST_F(BackOfficeImport, AskedGridsComeInTheAskedOrderAlsoInsideAWrite) {
+    ASSERT_TRUE(ImportContentDir(store_, FixturePath("content")).ok);
+    const std::vector<int32_t> asked{2, 77, 1};
+    EXPECT_EQ(store_.GridVersions(&asked), (std::vector<GridVersion>{{2, 5}, {1, 1}}));
+    const auto docs = store_.GridDocuments(&asked);
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(json::parse(docs[0])["id"], 2);
+    EXPECT_EQ(json::parse(docs[1])["id"], 1);
+
+    // Within a write the reads see its own rows and open no transaction of their own.
+    struct RollBack {};
+    std::vector<GridVersion> seen;
+    EXPECT_THROW(store_.Write([&](IContentWriter& w) {
+        w.PutGrid(StoredGrid{3, 1, "{}", R"({"id":3,"version":1})"});
+        const std::vector<int32_t> withNew{3, 1};
+        seen = w.GridVersions(&withNew);
+        throw RollBack{};
+    }),
+                 RollBack);
+    EXPECT_EQ(seen, (std::vector<GridVersion>{{3, 1}, {1, 1}}));
+    EXPECT_EQ(store_.GridVersions(nullptr), (std::vector<GridVersion>{{1, 1}, {2, 5}}));
 }
 
 TEST_F(BackOfficeImport, StorePersistsAndRefusesAFileThatIsNoDatabase) {
