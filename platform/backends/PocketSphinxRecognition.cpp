@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
 #include <utility>
 
 #include "engine/Log.h"
@@ -20,24 +23,95 @@ namespace {
 constexpr double kSilenceRms = 150.0;
 constexpr size_t kFrameSamples = PocketSphinxRecognition::kSampleRate / 50;
 
-// CMU dictionary words can be used as grammar tokens as they stand.
+// Dictionary words can be used as grammar tokens as they stand.
 bool PlainToken(const std::string& word) {
     for (char c : word) {
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '\'')) return false;
+        if (c == ' ' || c == '(' || c == ')' || c == '\0') return false;
     }
     return !word.empty();
 }
 
+constexpr const char* kGarbagePrefix = "oov_";
+
+// pocketsphinx opens and closes one global log file while a decoder starts or stops: two
+// at once corrupt the C library's list of open files.
+std::mutex& LibraryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<std::string> SplitSpaces(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string Join(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& w : words) {
+        if (!out.empty()) out.push_back(' ');
+        out += w;
+    }
+    return out;
+}
+
 }  // namespace
 
-// Lives on the worker thread only.
+// Lives on the worker thread only: the acoustic model of the current language and the
+// utterance under way.
 class PocketSphinxRecognition::Decoder {
 public:
-    explicit Decoder(const Options& options) {
+    explicit Decoder(const Options& options);
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    void SetLanguage(const std::string& code);
+    void SetGrammar(std::vector<std::string> phrases);
+    void Start();
+    void Feed(const std::vector<int16_t>& audio);
+    // Ends the utterance: true with the phrase heard, false with an error text.
+    bool Stop(std::string& out);
+
+private:
+    class Engine;
+    bool FrenchModelInstalled() const;
+    void MeasureFrame();
+
+    const Options& options_;
+    std::unique_ptr<Engine> english_;
+    std::unique_ptr<Engine> french_;
+    Engine* engine_ = nullptr;
+    Engine* nextEngine_ = nullptr;
+    std::string language_ = "en";
+    std::vector<std::string> phrases_;
+    std::vector<std::string> pending_;
+    bool hasPending_ = false;
+    bool started_ = false;
+    bool inUtterance_ = false;
+    std::vector<int16_t> frame_;
+    std::vector<int16_t> utterance_;
+    double peakRms_ = 0.0;
+    std::mt19937 random_{1};
+    std::normal_distribution<float> noise_{0.0f, 1.0f};
+};
+
+// One acoustic model with its dictionary and its grammar searches.
+class PocketSphinxRecognition::Decoder::Engine {
+public:
+    Engine(const Options& options, const std::string& acousticModel, const std::string& dictionary,
+           pronunciation::PhoneSet phoneSet)
+        : options_(options), phoneSet_(phoneSet) {
         namespace fs = std::filesystem;
         const fs::path dir(options.modelDir);
-        const std::string hmm = (dir / options.acousticModel).string();
-        const std::string dict = (dir / options.dictionary).string();
+        const std::string hmm = (dir / acousticModel).string();
+        const std::string dict = (dir / dictionary).string();
         std::error_code ec;
         if (!fs::is_directory(hmm, ec) || !fs::is_regular_file(dict, ec)) {
             error_ = "Speech recognition is unavailable: no acoustic model at " + hmm;
@@ -46,158 +120,89 @@ public:
         }
         std::string lm;
         if (!options.languageModel.empty()) lm = (dir / options.languageModel).string();
-        // Dither: stretches of exact digital silence (synthesised or pushed audio) otherwise
-        // upset the features and the search ends nowhere. A fixed seed keeps runs repeatable.
-        config_ = lm.empty()
-                      ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
-                                    "-dither", "yes", "-seed", "1", "-logfn", "/dev/null", nullptr)
-                      : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
-                                    "-lm", lm.c_str(), "-dither", "yes", "-seed", "1", "-logfn", "/dev/null",
-                                    nullptr);
-        if (config_ != nullptr) ps_ = ps_init(config_);
+        {
+            std::lock_guard lock(LibraryMutex());
+            config_ = Configure(hmm, dict, lm);
+            if (config_ != nullptr) ps_ = ps_init(config_);
+        }
         if (ps_ == nullptr) {
             error_ = "Speech recognition is unavailable: pocketsphinx could not load " + hmm;
             engine::Log::Error(error_);
             return;
         }
         hasSearch_ = !lm.empty();
+        phones_ = pronunciation::DictionaryPhones(dict);
+        phones_.erase("SIL");
+        phones_.erase("sil");
+        for (const auto& phone : phones_) {
+            std::string token = kGarbagePrefix + phone;
+            if (ps_add_word(ps_, token.c_str(), phone.c_str(), FALSE) >= 0) {
+                garbage_.push_back(token);
+                extraWords_.emplace_back(std::move(token), phone);
+            }
+        }
     }
 
-    ~Decoder() {
+    // Dither: stretches of exact digital silence (synthesised or pushed audio) otherwise
+    // upset the features and the search ends nowhere. A fixed seed keeps runs repeatable.
+    cmd_ln_t* Configure(const std::string& hmm, const std::string& dict, const std::string& lm) const {
+        std::vector<std::string> args = {"-hmm", hmm, "-dict", dict, "-dither", "yes", "-seed", "1",
+                                         "-logfn", "/dev/null"};
+        if (!lm.empty()) args.insert(args.end(), {"-lm", lm});
+        for (const auto& [name, value] : options_.decoderSettings) args.insert(args.end(), {name, value});
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        return cmd_ln_parse_r(nullptr, ps_args(), static_cast<int32>(argv.size()), argv.data(), FALSE);
+    }
+
+    ~Engine() {
+        std::lock_guard lock(LibraryMutex());
         if (ps_ != nullptr) ps_free(ps_);
         if (config_ != nullptr) cmd_ln_free_r(config_);
     }
 
-    Decoder(const Decoder&) = delete;
-    Decoder& operator=(const Decoder&) = delete;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
 
-    void SetLanguage(const std::string& code) {
-        const std::string language = espeak::LanguageOf(code);
-        if (language == language_) return;
-        language_ = language;
-        if (!phrases_.empty()) Build(phrases_);
+    ps_decoder_t* Ps() const { return ps_; }
+    const std::string& Error() const { return error_; }
+    bool HasSearch() const { return hasSearch_; }
+
+    // The phrase of a hypothesis; empty when it is not one whole phrase of the vocabulary.
+    std::string PhraseOf(const char* hyp) const {
+        if (phraseOf_.empty()) return hyp;  // the language model's words: no grammar yet
+        std::vector<std::string> words;
+        for (const auto& token : SplitSpaces(hyp)) {
+            if (token.rfind(kGarbagePrefix, 0) == 0) return {};
+            const auto it = wordOf_.find(token);
+            words.push_back(it != wordOf_.end() ? it->second : token);
+        }
+        const auto it = phraseOf_.find(Join(words));
+        return it != phraseOf_.end() ? it->second : std::string();
     }
 
-    void SetGrammar(std::vector<std::string> phrases) {
-        if (inUtterance_) {
-            pending_ = std::move(phrases);
-            hasPending_ = true;
-            return;
-        }
-        Build(std::move(phrases));
-    }
-
-    void Start() {
-        if (started_) return;
-        started_ = true;
-        peakRms_ = 0.0;
-        frame_.clear();
-        inUtterance_ = ps_ != nullptr && hasSearch_ && ps_start_utt(ps_) == 0;
-    }
-
-    void Feed(const std::vector<int16_t>& audio) {
-        if (!started_) return;
-        for (int16_t s : audio) {
-            frame_.push_back(s);
-            if (frame_.size() == kFrameSamples) MeasureFrame();
-        }
-        if (inUtterance_ && !audio.empty()) ps_process_raw(ps_, audio.data(), audio.size(), FALSE, FALSE);
-    }
-
-    // Ends the utterance: true with the phrase heard, false with an error text.
-    bool Stop(std::string& out) {
-        if (!started_) {
-            out = "Speech recognition was not listening";
-            return false;
-        }
-        started_ = false;
-        if (!frame_.empty()) MeasureFrame();
-        bool ok = false;
-        if (ps_ == nullptr) {
-            out = error_;
-        } else if (!inUtterance_) {
-            out = "Speech recognition has no vocabulary to listen for";
-        } else {
-            ps_end_utt(ps_);
-            inUtterance_ = false;
-            int32 score = 0;
-            const char* hyp = ps_get_hyp(ps_, &score);
-            if (peakRms_ < kSilenceRms) {
-                out = "Only silence was heard";
-            } else if (hyp == nullptr || *hyp == '\0') {
-                out = "Nothing was recognised";
-            } else {
-                const auto it = phraseOf_.find(hyp);
-                out = it != phraseOf_.end() ? it->second : std::string(hyp);
-                ok = true;
-            }
-        }
-        if (hasPending_) {
-            hasPending_ = false;
-            Build(std::move(pending_));
-        }
-        return ok;
-    }
-
-    bool Active() const { return started_; }
-
-private:
-    void MeasureFrame() {
-        double sum = 0;
-        for (int16_t s : frame_) sum += double(s) * s;
-        peakRms_ = std::max(peakRms_, std::sqrt(sum / double(frame_.size())));
-        frame_.clear();
-    }
-
-    // The grammar token of a word, adding its pronunciation to the dictionary when needed.
-    std::string TokenOf(const std::string& word) {
-        const std::string key = language_ + ":" + word;
-        if (const auto it = tokens_.find(key); it != tokens_.end()) return it->second;
-        std::string token;
-        if (language_ == "en" && PlainToken(word)) {
-            if (char* known = ps_lookup_word(ps_, word.c_str())) {
-                ckd_free(known);
-                token = word;
-            }
-        }
-        if (token.empty()) {
-            const std::string voice = espeak::MapVoice(language_, 1.0f, 1.0f).voiceName;
-            const std::string phones = pronunciation::IpaToModelPhones(espeak::PhonemesIpa(word, voice));
-            const std::string candidate = language_ + "_w" + std::to_string(tokens_.size());
-            if (!phones.empty() && ps_add_word(ps_, candidate.c_str(), phones.c_str(), FALSE) >= 0) {
-                token = candidate;
-            } else {
-                engine::Log::Warning("No pronunciation for the word \"" + word + "\"");
-            }
-        }
-        tokens_.emplace(key, token);
-        return token;
-    }
-
-    void Build(std::vector<std::string> phrases) {
+    void Build(const std::vector<std::string>& phrases, const std::string& language) {
         if (ps_ == nullptr) return;
+        // Word sequence -> the phrase as given, and the tokens that may say each word.
         std::map<std::string, std::string> phraseOf;
+        std::vector<std::vector<std::vector<std::string>>> paths;
         for (const auto& phrase : phrases) {
-            std::string sequence;
-            bool ok = true;
-            for (const auto& word : pronunciation::Words(phrase)) {
-                const std::string token = TokenOf(word);
-                if (token.empty()) {
-                    ok = false;
-                    break;
-                }
-                if (!sequence.empty()) sequence.push_back(' ');
-                sequence += token;
+            const auto words = pronunciation::Words(phrase);
+            const auto context = ContextIpa(phrase, words.size(), language);
+            std::vector<std::vector<std::string>> slots;
+            for (size_t i = 0; i < words.size(); ++i) {
+                auto tokens = TokensOf(words[i], language, context.empty() ? std::string() : context[i]);
+                if (tokens.empty()) break;
+                slots.push_back(std::move(tokens));
             }
-            if (!ok || sequence.empty()) {
+            if (slots.empty() || slots.size() != words.size()) {
                 engine::Log::Warning("The phrase \"" + phrase + "\" cannot be recognised; it is left out");
                 continue;
             }
-            // Two phrases that sound the same give the first one.
-            phraseOf.emplace(sequence, phrase);
+            // Two phrases of the same words give the first one.
+            if (phraseOf.emplace(Join(words), phrase).second) paths.push_back(std::move(slots));
         }
-        phrases_ = std::move(phrases);
-        if (phraseOf.empty()) {
+        if (paths.empty()) {
             // Nothing to listen for: the old phrases must not come back either.
             engine::Log::Warning("The recognition vocabulary is empty");
             hasSearch_ = false;
@@ -205,7 +210,7 @@ private:
         }
         // A new search under the other name, then the switch: the active one is never replaced.
         const char* name = searchName_ == 0 ? "vocabulary1" : "vocabulary0";
-        if (!SetPhraseSearch(name, phraseOf) || ps_set_search(ps_, name) != 0) {
+        if (!SetPhraseSearch(name, paths) || ps_set_search(ps_, name) != 0) {
             engine::Log::Error("The recognition grammar could not be built; the previous one stays");
             return;
         }
@@ -215,57 +220,281 @@ private:
         hasSearch_ = true;
     }
 
-    // The phrase list as a word graph: one path from the start state to the final state
-    // per phrase, all equally likely. Built directly rather than through a JSGF text,
-    // whose parser leaks on every grammar.
-    bool SetPhraseSearch(const char* name, const std::map<std::string, std::string>& phraseOf) {
-        std::vector<std::vector<std::string>> paths;
-        int32 states = 2;
-        for (const auto& [sequence, phrase] : phraseOf) {
-            auto& words = paths.emplace_back();
-            size_t start = 0;
-            while (start < sequence.size()) {
-                const size_t end = std::min(sequence.find(' ', start), sequence.size());
-                words.push_back(sequence.substr(start, end - start));
-                start = end + 1;
-            }
-            states += static_cast<int32>(words.size()) - 1;
+private:
+    struct WordEntry {
+        std::vector<std::string> tokens;
+        std::set<std::string> pronunciations;
+    };
+
+    std::string VoiceOf(const std::string& language) const {
+        return espeak::MapVoice(language, 1.0f, 1.0f).voiceName;
+    }
+
+    // Each word's IPA within its phrase (liaisons, elisions), when espeak-ng keeps the
+    // words apart; empty otherwise.
+    std::vector<std::string> ContextIpa(const std::string& phrase, size_t wordCount, const std::string& language) {
+        if (wordCount < 2) return {};
+        auto words = SplitSpaces(espeak::PhonemesIpa(phrase, VoiceOf(language)));
+        if (words.size() != wordCount) return {};
+        return words;
+    }
+
+    void AddPronunciations(WordEntry& entry, const std::string& word, const std::vector<std::string>& variants) {
+        for (const auto& phones : variants) {
+            if (entry.pronunciations.contains(phones)) continue;
+            const std::string token = "w" + std::to_string(wordOf_.size());
+            if (ps_add_word(ps_, token.c_str(), phones.c_str(), FALSE) < 0) continue;
+            entry.pronunciations.insert(phones);
+            entry.tokens.push_back(token);
+            wordOf_.emplace(token, word);
+            extraWords_.emplace_back(token, phones);
         }
+    }
+
+    std::vector<std::string> Variants(const std::string& ipa, const std::string& language, size_t limit) const {
+        return pronunciation::IpaToPhoneVariants(ipa, language, phoneSet_, limit, phones_);
+    }
+
+    // The grammar tokens that may say a word, adding pronunciations to the dictionary
+    // when needed; empty when the word cannot be said.
+    std::vector<std::string> TokensOf(const std::string& word, const std::string& language,
+                                      const std::string& contextIpa) {
+        const std::string key = language + ":" + word;
+        auto [it, fresh] = words_.try_emplace(key);
+        WordEntry& entry = it->second;
+        if (fresh) {
+            const bool dictionaryLanguage = (phoneSet_ == pronunciation::PhoneSet::English) == (language == "en");
+            if (dictionaryLanguage && PlainToken(word)) {
+                if (char* known = ps_lookup_word(ps_, word.c_str())) {
+                    ckd_free(known);
+                    entry.tokens.push_back(word);
+                    entry.pronunciations.insert("");  // the dictionary's own, alternates included
+                    wordOf_.emplace(word, word);
+                    return entry.tokens;
+                }
+            }
+            AddPronunciations(entry, word, Variants(espeak::PhonemesIpa(word, VoiceOf(language)), language,
+                                                    options_.variantsPerWord));
+            if (entry.tokens.empty()) engine::Log::Warning("No pronunciation for the word \"" + word + "\"");
+        }
+        if (entry.pronunciations.contains("")) return entry.tokens;
+        // The word as said within this phrase, when it differs from the word alone.
+        if (!contextIpa.empty() && !entry.tokens.empty()) AddPronunciations(entry, word, Variants(contextIpa, language, 1));
+        return entry.tokens;
+    }
+
+    int32 Scaled(double logProbability) const {
+        return static_cast<int32>(logProbability * cmd_ln_float32_r(config_, "-lw"));
+    }
+
+    // The phrases as a word graph: from the start state, one path per phrase to the final
+    // state, a word's pronunciations side by side; all phrases equally likely. Built
+    // directly rather than through a JSGF text, whose parser leaks on every grammar.
+    // Beside them a loop of single phones stands for anything else.
+    bool SetPhraseSearch(const char* name, const std::vector<std::vector<std::vector<std::string>>>& paths) {
+        const bool garbage = options_.rejectOutOfVocabulary && !garbage_.empty();
+        int32 states = garbage ? 3 : 2;
+        for (const auto& slots : paths) states += static_cast<int32>(slots.size()) - 1;
         logmath_t* lmath = ps_get_logmath(ps_);
         fsg_model_t* fsg = fsg_model_init(name, lmath, cmd_ln_float32_r(config_, "-lw"), states);
         fsg->start_state = 0;
         fsg->final_state = 1;
         const int32 choose = logmath_log(lmath, 1.0 / double(paths.size()));
-        int32 next = 2;
-        for (const auto& words : paths) {
+        int32 next = garbage ? 3 : 2;
+        for (const auto& slots : paths) {
             int32 from = 0;
-            for (size_t i = 0; i < words.size(); ++i) {
-                const int32 to = i + 1 == words.size() ? 1 : next++;
-                fsg_model_trans_add(fsg, from, to, i == 0 ? choose : 0, fsg_model_word_add(fsg, words[i].c_str()));
+            for (size_t i = 0; i < slots.size(); ++i) {
+                const int32 to = i + 1 == slots.size() ? 1 : next++;
+                for (const auto& token : slots[i])
+                    fsg_model_trans_add(fsg, from, to, i == 0 ? choose : 0, fsg_model_word_add(fsg, token.c_str()));
                 from = to;
             }
         }
+        if (garbage) {
+            const int32 loop = 2;
+            const int32 perPhone =
+                Scaled(logmath_log(lmath, std::pow(10.0, options_.outOfVocabularyPhoneLog10)));
+            for (const auto& token : garbage_) {
+                const int32 wid = fsg_model_word_add(fsg, token.c_str());
+                fsg_model_trans_add(fsg, 0, loop, perPhone, wid);
+                fsg_model_trans_add(fsg, loop, loop, perPhone, wid);
+                fsg_model_trans_add(fsg, loop, 1, perPhone, wid);
+                fsg_model_trans_add(fsg, 0, 1, perPhone, wid);
+            }
+        }
+        if (!options_.grammarDumpPrefix.empty()) Dump(fsg);
         const bool ok = ps_set_fsg(ps_, name, fsg) == 0;
         fsg_model_free(fsg);  // the search keeps its own reference
         return ok;
     }
 
+    void Dump(fsg_model_t* fsg) const {
+        fsg_model_writefile(fsg, (options_.grammarDumpPrefix + ".fsg").c_str());
+        std::ofstream dict(options_.grammarDumpPrefix + ".dict");
+        std::set<std::string> written;
+        for (const auto& [token, phones] : extraWords_) {
+            if (written.insert(token).second) dict << token << ' ' << phones << '\n';
+        }
+        for (const auto& [key, entry] : words_) {
+            if (!entry.pronunciations.contains("")) continue;
+            const std::string& word = entry.tokens.front();
+            for (int alt = 1;; ++alt) {
+                const std::string name = alt == 1 ? word : word + "(" + std::to_string(alt) + ")";
+                char* phones = ps_lookup_word(ps_, name.c_str());
+                if (phones == nullptr) break;
+                dict << name << ' ' << phones << '\n';
+                ckd_free(phones);
+            }
+        }
+    }
+
+    const Options& options_;
+    pronunciation::PhoneSet phoneSet_;
     cmd_ln_t* config_ = nullptr;
     ps_decoder_t* ps_ = nullptr;
     std::string error_;
-    std::string language_ = "en";
-    std::vector<std::string> phrases_;
-    std::vector<std::string> pending_;
-    bool hasPending_ = false;
-    std::map<std::string, std::string> tokens_;
-    std::map<std::string, std::string> phraseOf_;
+    std::set<std::string> phones_;
+    std::vector<std::string> garbage_;
+    std::vector<std::pair<std::string, std::string>> extraWords_;  // token, phones
+    std::map<std::string, WordEntry> words_;
+    std::map<std::string, std::string> wordOf_;    // token -> word
+    std::map<std::string, std::string> phraseOf_;  // words -> phrase
     int searchName_ = -1;
     bool hasSearch_ = false;
-    bool started_ = false;
-    bool inUtterance_ = false;
-    std::vector<int16_t> frame_;
-    double peakRms_ = 0.0;
 };
+
+PocketSphinxRecognition::Decoder::Decoder(const Options& options) : options_(options) {
+    english_ = std::make_unique<Engine>(options_, options_.acousticModel, options_.dictionary,
+                                        pronunciation::PhoneSet::English);
+    engine_ = english_.get();
+}
+
+PocketSphinxRecognition::Decoder::~Decoder() = default;
+
+bool PocketSphinxRecognition::Decoder::FrenchModelInstalled() const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir(options_.modelDir);
+    return !options_.frenchAcousticModel.empty() && fs::is_directory(dir / options_.frenchAcousticModel, ec) &&
+           fs::is_regular_file(dir / options_.frenchDictionary, ec);
+}
+
+void PocketSphinxRecognition::Decoder::SetLanguage(const std::string& code) {
+    const std::string language = espeak::LanguageOf(code);
+    if (language == language_) return;
+    language_ = language;
+    Engine* wanted = english_.get();
+    if (language == "fr" && FrenchModelInstalled()) {
+        if (!french_) {
+            french_ = std::make_unique<Engine>(options_, options_.frenchAcousticModel, options_.frenchDictionary,
+                                               pronunciation::PhoneSet::French);
+            if (french_->Ps() != nullptr) {
+                engine::Log::Info("Speech recognition in French uses the acoustic model " +
+                                  options_.frenchAcousticModel);
+            }
+        }
+        if (french_->Ps() != nullptr) wanted = french_.get();
+    }
+    if (inUtterance_) {
+        nextEngine_ = wanted;
+        if (!hasPending_) pending_ = phrases_;
+        hasPending_ = true;
+        return;
+    }
+    engine_ = wanted;
+    if (!phrases_.empty()) engine_->Build(phrases_, language_);
+}
+
+void PocketSphinxRecognition::Decoder::SetGrammar(std::vector<std::string> phrases) {
+    if (inUtterance_) {
+        pending_ = std::move(phrases);
+        hasPending_ = true;
+        return;
+    }
+    phrases_ = std::move(phrases);
+    engine_->Build(phrases_, language_);
+}
+
+void PocketSphinxRecognition::Decoder::Start() {
+    if (started_) return;
+    started_ = true;
+    peakRms_ = 0.0;
+    frame_.clear();
+    inUtterance_ = engine_->Ps() != nullptr && engine_->HasSearch() && ps_start_utt(engine_->Ps()) == 0;
+}
+
+void PocketSphinxRecognition::Decoder::Feed(const std::vector<int16_t>& audio) {
+    if (!started_) return;
+    for (int16_t s : audio) {
+        frame_.push_back(s);
+        if (frame_.size() == kFrameSamples) MeasureFrame();
+    }
+    if (!inUtterance_ || audio.empty()) return;
+    const std::vector<int16_t>* samples = &audio;
+    std::vector<int16_t> floored;
+    if (options_.noiseFloor > 0) {
+        floored.resize(audio.size());
+        for (size_t i = 0; i < audio.size(); ++i) {
+            const float v = float(audio[i]) + noise_(random_) * options_.noiseFloor;
+            floored[i] = static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+        }
+        samples = &floored;
+    }
+    if (options_.wholeUtterance) {
+        utterance_.insert(utterance_.end(), samples->begin(), samples->end());
+    } else {
+        ps_process_raw(engine_->Ps(), samples->data(), samples->size(), FALSE, FALSE);
+    }
+}
+
+bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
+    if (!started_) {
+        out = "Speech recognition was not listening";
+        return false;
+    }
+    started_ = false;
+    if (!frame_.empty()) MeasureFrame();
+    bool ok = false;
+    if (engine_->Ps() == nullptr) {
+        out = engine_->Error();
+    } else if (!inUtterance_) {
+        out = "Speech recognition has no vocabulary to listen for";
+    } else {
+        if (options_.wholeUtterance && !utterance_.empty())
+            ps_process_raw(engine_->Ps(), utterance_.data(), utterance_.size(), FALSE, TRUE);
+        utterance_.clear();
+        ps_end_utt(engine_->Ps());
+        inUtterance_ = false;
+        int32 score = 0;
+        const char* hyp = ps_get_hyp(engine_->Ps(), &score);
+        if (peakRms_ < kSilenceRms) {
+            out = "Only silence was heard";
+        } else if (hyp == nullptr || *hyp == '\0') {
+            out = "Nothing was recognised";
+        } else {
+            out = engine_->PhraseOf(hyp);
+            ok = !out.empty();
+            if (!ok) out = "What was heard is not in the vocabulary";
+        }
+    }
+    if (nextEngine_ != nullptr) {
+        engine_ = nextEngine_;
+        nextEngine_ = nullptr;
+    }
+    if (hasPending_) {
+        hasPending_ = false;
+        phrases_ = std::move(pending_);
+        engine_->Build(phrases_, language_);
+    }
+    return ok;
+}
+
+void PocketSphinxRecognition::Decoder::MeasureFrame() {
+    double sum = 0;
+    for (int16_t s : frame_) sum += double(s) * s;
+    peakRms_ = std::max(peakRms_, std::sqrt(sum / double(frame_.size())));
+    frame_.clear();
+}
 
 PocketSphinxRecognition::PocketSphinxRecognition() : PocketSphinxRecognition(Options{}) {}
 

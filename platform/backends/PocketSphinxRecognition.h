@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Speech.h"
@@ -34,6 +35,30 @@ public:
         std::string languageModel;                       // inside modelDir, used while no grammar is set
         AudioInput input = AudioInput::Microphone;
         std::string captureDevice;                       // empty: the default device
+        // French is decoded with this model when both exist inside modelDir; otherwise
+        // French words are phonemised by espeak-ng and mapped onto the English model.
+        std::string frenchAcousticModel = "fr-fr";
+        std::string frenchDictionary = "fr.dict";
+        // Pronunciations kept per word phonemised by espeak-ng.
+        size_t variantsPerWord = 4;
+        // Speech outside the vocabulary: a free phone loop competes with the phrases, and
+        // an utterance it wins is an error. Log10 of the loop's probability per phone
+        // (before the language weight); higher rejects more.
+        bool rejectOutOfVocabulary = true;
+        double outOfVocabularyPhoneLog10 = -2.0;
+        // Decode the utterance in one pass when it ends, its cepstral mean taken over the
+        // whole of it: no drift from earlier utterances, at the cost of the decoding time
+        // after StopListening. False decodes audio as it arrives.
+        bool wholeUtterance = false;
+        // Gaussian noise (RMS, in sample units) under the audio before decoding. Stretches
+        // of exact digital silence, which no microphone gives but synthesised and pushed
+        // audio does, otherwise throw the features off. 0 adds none.
+        float noiseFloor = 64.0f;
+        // pocketsphinx settings passed on as they stand ({"-beam", "1e-60"}).
+        std::vector<std::pair<std::string, std::string>> decoderSettings;
+        // When set, every grammar built is also written as "<prefix>.fsg" with the
+        // words it uses in "<prefix>.dict" (pocketsphinx's file formats).
+        std::string grammarDumpPrefix;
     };
 
     PocketSphinxRecognition();

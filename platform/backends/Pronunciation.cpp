@@ -5,47 +5,96 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <utility>
 
 namespace echogrid::platform::pronunciation {
 namespace {
 
+// One IPA symbol and the phones it may stand for, '|' between the choices, likeliest
+// first; an empty choice drops the sound.
 struct PhoneRule {
     std::string_view ipa;
     std::string_view phones;
 };
 
-// Longer symbols first, so "aɪ" wins over "a". French sounds the English model lacks
-// take their nearest English phones (front rounded vowels, nasal vowels, uvular r).
-constexpr std::array kRules = {
-    PhoneRule{"aɪɚ", "AY ER"}, PhoneRule{"aɪə", "AY ER"}, PhoneRule{"aʊɚ", "AW ER"},
-    PhoneRule{"ɛ̃", "EH N"},    PhoneRule{"ɑ̃", "AA N"},    PhoneRule{"ɔ̃", "OW N"},
-    PhoneRule{"œ̃", "ER N"},    PhoneRule{"ã", "AA N"},    PhoneRule{"õ", "OW N"},
+// English IPA onto the English model. Vowels espeak-ng reduces or colours differently
+// from the dictionary get a second choice.
+constexpr std::array kEnglishRules = {
+    PhoneRule{"aɪɚ", "AY ER"}, PhoneRule{"aɪə", "AY ER|AY AH"}, PhoneRule{"aʊɚ", "AW ER"},
     PhoneRule{"aɪ", "AY"},     PhoneRule{"aʊ", "AW"},     PhoneRule{"ɔɪ", "OY"},
     PhoneRule{"eɪ", "EY"},     PhoneRule{"oʊ", "OW"},     PhoneRule{"əʊ", "OW"},
     PhoneRule{"ɪə", "IH R"},   PhoneRule{"eə", "EH R"},   PhoneRule{"ʊə", "UH R"},
-    PhoneRule{"ɛɹ", "EH R"},   PhoneRule{"ɪɹ", "IH R"},   PhoneRule{"ʊɹ", "UH R"},
+    PhoneRule{"ɛɹ", "EH R"},   PhoneRule{"ɪɹ", "IH R|IY R"}, PhoneRule{"ʊɹ", "UH R"},
     PhoneRule{"ɑɹ", "AA R"},   PhoneRule{"ɔɹ", "AO R"},   PhoneRule{"oɹ", "AO R"},
     PhoneRule{"tʃ", "CH"},     PhoneRule{"dʒ", "JH"},     PhoneRule{"ɜ", "ER"},
-    PhoneRule{"ɝ", "ER"},      PhoneRule{"ɚ", "ER"},      PhoneRule{"i", "IY"},
-    PhoneRule{"ɪ", "IH"},      PhoneRule{"ᵻ", "IH"},      PhoneRule{"ɨ", "IH"},
-    PhoneRule{"e", "EY"},      PhoneRule{"ɛ", "EH"},      PhoneRule{"æ", "AE"},
-    PhoneRule{"a", "AA"},      PhoneRule{"ɑ", "AA"},      PhoneRule{"ɒ", "AA"},
-    PhoneRule{"ɔ", "AO"},      PhoneRule{"o", "OW"},      PhoneRule{"ʊ", "UH"},
-    PhoneRule{"u", "UW"},      PhoneRule{"ʌ", "AH"},      PhoneRule{"ə", "AH"},
-    PhoneRule{"ɐ", "AH"},      PhoneRule{"y", "UW"},      PhoneRule{"ø", "ER"},
+    PhoneRule{"ɝ", "ER"},      PhoneRule{"ɚ", "ER|AH R"}, PhoneRule{"i", "IY|IH"},
+    PhoneRule{"ɪ", "IH|IY"},   PhoneRule{"ᵻ", "IH|AH"},   PhoneRule{"ɨ", "IH"},
+    PhoneRule{"e", "EY|EH"},   PhoneRule{"ɛ", "EH"},      PhoneRule{"æ", "AE"},
+    PhoneRule{"a", "AA|AE"},   PhoneRule{"ɑ", "AA|AO"},   PhoneRule{"ɒ", "AA|AO"},
+    PhoneRule{"ɔ", "AO|AA"},   PhoneRule{"o", "OW"},      PhoneRule{"ʊ", "UH|UW"},
+    PhoneRule{"u", "UW"},      PhoneRule{"ʌ", "AH"},      PhoneRule{"ə", "AH|IH"},
+    PhoneRule{"ɐ", "AH|AA"},   PhoneRule{"y", "UW"},      PhoneRule{"ø", "ER"},
     PhoneRule{"œ", "ER"},      PhoneRule{"p", "P"},       PhoneRule{"b", "B"},
     PhoneRule{"t", "T"},       PhoneRule{"d", "D"},       PhoneRule{"k", "K"},
     PhoneRule{"g", "G"},       PhoneRule{"ɡ", "G"},       PhoneRule{"f", "F"},
     PhoneRule{"v", "V"},       PhoneRule{"θ", "TH"},      PhoneRule{"ð", "DH"},
     PhoneRule{"s", "S"},       PhoneRule{"z", "Z"},       PhoneRule{"ʃ", "SH"},
-    PhoneRule{"ʒ", "ZH"},      PhoneRule{"h", "HH"},      PhoneRule{"x", "HH"},
+    PhoneRule{"ʒ", "ZH"},      PhoneRule{"h", "HH"},      PhoneRule{"x", "HH|K"},
     PhoneRule{"ç", "HH"},      PhoneRule{"m", "M"},       PhoneRule{"n", "N"},
     PhoneRule{"ŋ", "NG"},      PhoneRule{"ɲ", "N Y"},     PhoneRule{"l", "L"},
     PhoneRule{"ɫ", "L"},       PhoneRule{"r", "R"},       PhoneRule{"ɹ", "R"},
-    PhoneRule{"ʁ", "R"},       PhoneRule{"ɾ", "T"},       PhoneRule{"w", "W"},
-    PhoneRule{"j", "Y"},       PhoneRule{"ɥ", "W"},       PhoneRule{"\xCC\x83", "N"},
+    PhoneRule{"ʁ", "R"},       PhoneRule{"ɾ", "T|D"},     PhoneRule{"w", "W"},
+    PhoneRule{"j", "Y"},       PhoneRule{"ɥ", "W"},       PhoneRule{"ʔ", ""},
+    PhoneRule{"ɛ̃", "EH N"},    PhoneRule{"ɑ̃", "AA N"},    PhoneRule{"ɔ̃", "OW N"},
+    PhoneRule{"œ̃", "ER N"},    PhoneRule{"\xCC\x83", "N"},
+};
+
+// French IPA onto the English model. French vowels are pure and its nasal vowels have
+// no closing N, so the plain vowel is a choice too; the uvular r sounds to the English
+// model like R, HH or nothing; front rounded vowels fall between English vowels.
+constexpr std::array kFrenchRules = {
+    PhoneRule{"ɑ̃", "AA N|AO N|AO|AA"}, PhoneRule{"ɔ̃", "OW N|AO N|OW|AO"},
+    PhoneRule{"ɛ̃", "AE N|EH N|AE"},     PhoneRule{"œ̃", "AE N|AH N|ER N"},
+    PhoneRule{"\xCC\x83", "N"},       PhoneRule{"a", "AA|AE|AH"},
+    PhoneRule{"ɑ", "AA|AO"},           PhoneRule{"e", "EY|EH"},
+    PhoneRule{"ɛ", "EH|AE|EY"},        PhoneRule{"i", "IY|IH"},
+    PhoneRule{"o", "OW|AO"},           PhoneRule{"ɔ", "AO|AH|OW"},
+    PhoneRule{"u", "UW|UH"},           PhoneRule{"y", "UW|IY|Y UW"},
+    PhoneRule{"ø", "ER|UH|UW"},        PhoneRule{"œ", "ER|AH|UH"},
+    PhoneRule{"ə", "AH|ER|IH"},        PhoneRule{"ɐ", "AH"},
+    PhoneRule{"ʁ", "R|HH|"},           PhoneRule{"r", "R"},
+    PhoneRule{"j", "Y|IY"},            PhoneRule{"ɥ", "W|Y"},
+    PhoneRule{"w", "W"},               PhoneRule{"ɲ", "N Y|N"},
+    PhoneRule{"ʒ", "ZH|JH"},           PhoneRule{"ʃ", "SH"},
+    PhoneRule{"tʃ", "CH"},             PhoneRule{"dʒ", "JH"},
+    PhoneRule{"p", "P"},               PhoneRule{"b", "B"},
+    PhoneRule{"t", "T"},               PhoneRule{"d", "D"},
+    PhoneRule{"k", "K"},               PhoneRule{"g", "G"},
+    PhoneRule{"ɡ", "G"},               PhoneRule{"f", "F"},
+    PhoneRule{"v", "V"},               PhoneRule{"s", "S"},
+    PhoneRule{"z", "Z"},               PhoneRule{"m", "M"},
+    PhoneRule{"n", "N"},               PhoneRule{"ŋ", "NG"},
+    PhoneRule{"l", "L"},               PhoneRule{"h", "HH"},
+    PhoneRule{"x", "HH|K"},            PhoneRule{"ʔ", ""},
+};
+
+// Any IPA onto the phones of a French Sphinx model.
+constexpr std::array kFrenchModelRules = {
+    PhoneRule{"ɑ̃", "an"}, PhoneRule{"ɔ̃", "on"}, PhoneRule{"ɛ̃", "in"},  PhoneRule{"œ̃", "un|in"},
+    PhoneRule{"a", "aa"},  PhoneRule{"ɑ", "aa"},  PhoneRule{"e", "ei|ai"}, PhoneRule{"ɛ", "ai|ei"},
+    PhoneRule{"i", "ii"},  PhoneRule{"ɪ", "ii"},  PhoneRule{"o", "au|oo"}, PhoneRule{"ɔ", "oo|au"},
+    PhoneRule{"u", "ou"},  PhoneRule{"ʊ", "ou"},  PhoneRule{"y", "uu"},    PhoneRule{"ø", "eu|oe"},
+    PhoneRule{"œ", "oe|eu"}, PhoneRule{"ə", "ee|eu"}, PhoneRule{"ʌ", "oe"}, PhoneRule{"æ", "ai"},
+    PhoneRule{"ʁ", "rr"},  PhoneRule{"r", "rr"},  PhoneRule{"ɹ", "rr"},    PhoneRule{"j", "yy"},
+    PhoneRule{"ɥ", "uy"},  PhoneRule{"w", "ww"},  PhoneRule{"ɲ", "gn"},    PhoneRule{"ʒ", "jj"},
+    PhoneRule{"ʃ", "ch"},  PhoneRule{"p", "pp"},  PhoneRule{"b", "bb"},    PhoneRule{"t", "tt"},
+    PhoneRule{"d", "dd"},  PhoneRule{"k", "kk"},  PhoneRule{"g", "gg"},    PhoneRule{"ɡ", "gg"},
+    PhoneRule{"f", "ff"},  PhoneRule{"v", "vv"},  PhoneRule{"s", "ss"},    PhoneRule{"z", "zz"},
+    PhoneRule{"m", "mm"},  PhoneRule{"n", "nn"},  PhoneRule{"ŋ", "nn gg"}, PhoneRule{"l", "ll"},
+    PhoneRule{"θ", "ss"},  PhoneRule{"ð", "zz"},  PhoneRule{"h", ""},      PhoneRule{"ʔ", ""},
 };
 
 // Stress, length and syllable marks carry no phone of their own.
@@ -68,11 +117,6 @@ std::string StripMarks(std::string_view token) {
     return out;
 }
 
-void AppendPhones(std::string& out, std::string_view phones) {
-    if (!out.empty()) out.push_back(' ');
-    out.append(phones);
-}
-
 size_t CodepointLength(std::string_view text, size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
@@ -88,6 +132,116 @@ bool IsWordCharacter(utf8proc_int32_t cp) {
         default:
             return false;
     }
+}
+
+
+// The choices of one rule, split at '|'.
+std::vector<std::string_view> Choices(std::string_view phones) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = phones.find('|', start);
+        out.push_back(phones.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+        if (bar == std::string_view::npos) return out;
+        start = bar + 1;
+    }
+}
+
+template <size_t N>
+const PhoneRule* LongestRule(const std::array<PhoneRule, N>& rules, const std::string& token, size_t at) {
+    const PhoneRule* best = nullptr;
+    for (const auto& rule : rules) {
+        if (token.compare(at, rule.ipa.size(), rule.ipa) == 0 && (best == nullptr || rule.ipa.size() > best->ipa.size()))
+            best = &rule;
+    }
+    return best;
+}
+
+// The IPA cut into the rules that read it, in order.
+template <size_t N>
+std::vector<const PhoneRule*> Segments(std::string_view ipa, const std::array<PhoneRule, N>& rules) {
+    std::vector<const PhoneRule*> out;
+    size_t start = 0;
+    while (start <= ipa.size()) {
+        size_t end = ipa.find_first_of("_ -", start);
+        if (end == std::string_view::npos) end = ipa.size();
+        const std::string token = StripMarks(ipa.substr(start, end - start));
+        size_t i = 0;
+        while (i < token.size()) {
+            if (const PhoneRule* rule = LongestRule(rules, token, i)) {
+                out.push_back(rule);
+                i += rule->ipa.size();
+            } else {
+                i += CodepointLength(token, i);
+            }
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+std::vector<std::string> SplitPhones(std::string_view phones) {
+    std::vector<std::string> out;
+    std::istringstream in{std::string(phones)};
+    for (std::string p; in >> p;) out.push_back(p);
+    return out;
+}
+
+bool Allowed(std::string_view phones, const std::set<std::string>& available) {
+    if (available.empty()) return true;
+    for (const auto& p : SplitPhones(phones)) {
+        if (!available.contains(p)) return false;
+    }
+    return true;
+}
+
+struct Partial {
+    int cost = 0;
+    std::vector<std::string> phones;
+};
+
+// The `limit` cheapest spellings, a choice's cost being its rank in its rule. Keeping
+// the cheapest few after each segment is exact, since costs only add up.
+std::vector<std::string> Cheapest(const std::vector<const PhoneRule*>& segments, size_t limit,
+                                  const std::set<std::string>& available) {
+    std::vector<Partial> beam(1);
+    for (const PhoneRule* rule : segments) {
+        std::vector<Partial> next;
+        int rank = 0;
+        for (auto choice : Choices(rule->phones)) {
+            if (!Allowed(choice, available)) continue;
+            for (const auto& partial : beam) {
+                Partial grown = partial;
+                grown.cost += rank;
+                // Two like phones in a row (a nasal vowel before its liaison n) are one.
+                for (auto& p : SplitPhones(choice)) {
+                    if (grown.phones.empty() || grown.phones.back() != p) grown.phones.push_back(std::move(p));
+                }
+                next.push_back(std::move(grown));
+            }
+            ++rank;
+        }
+        if (next.empty()) continue;  // nothing the model has: the sound is skipped
+        std::stable_sort(next.begin(), next.end(), [](const Partial& a, const Partial& b) { return a.cost < b.cost; });
+        std::vector<Partial> kept;
+        for (auto& candidate : next) {
+            if (kept.size() == limit) break;
+            if (std::none_of(kept.begin(), kept.end(), [&](const Partial& k) { return k.phones == candidate.phones; }))
+                kept.push_back(std::move(candidate));
+        }
+        beam = std::move(kept);
+    }
+    std::vector<std::string> out;
+    for (const auto& partial : beam) {
+        if (partial.phones.empty()) continue;
+        std::string joined;
+        for (const auto& p : partial.phones) {
+            if (!joined.empty()) joined.push_back(' ');
+            joined += p;
+        }
+        out.push_back(std::move(joined));
+    }
+    return out;
 }
 
 }  // namespace
@@ -130,32 +284,44 @@ std::vector<std::string> Words(std::string_view phrase) {
     return words;
 }
 
-std::string IpaToModelPhones(std::string_view ipa) {
+std::vector<std::string> IpaToPhoneVariants(std::string_view ipa, std::string_view language, PhoneSet target,
+                                            size_t limit, const std::set<std::string>& available) {
+    if (limit == 0) return {};
+    if (target == PhoneSet::French) return Cheapest(Segments(ipa, kFrenchModelRules), limit, available);
+    if (language == "fr") return Cheapest(Segments(ipa, kFrenchRules), limit, available);
+    return Cheapest(Segments(ipa, kEnglishRules), limit, available);
+}
+
+std::string IpaToModelPhones(std::string_view ipa, std::string_view language) {
     std::string out;
     size_t start = 0;
-    while (start <= ipa.size()) {
-        size_t end = ipa.find_first_of("_ ", start);
+    while (start < ipa.size()) {
+        size_t end = ipa.find(' ', start);
         if (end == std::string_view::npos) end = ipa.size();
-        const std::string token = StripMarks(ipa.substr(start, end - start));
-        size_t i = 0;
-        while (i < token.size()) {
-            const PhoneRule* best = nullptr;
-            for (const auto& rule : kRules) {
-                if (token.compare(i, rule.ipa.size(), rule.ipa) == 0 &&
-                    (best == nullptr || rule.ipa.size() > best->ipa.size())) {
-                    best = &rule;
-                }
-            }
-            if (best != nullptr) {
-                AppendPhones(out, best->phones);
-                i += best->ipa.size();
-            } else {
-                i += CodepointLength(token, i);
-            }
+        const auto best = IpaToPhoneVariants(ipa.substr(start, end - start), language, PhoneSet::English, 1);
+        if (!best.empty()) {
+            if (!out.empty()) out.push_back(' ');
+            out += best.front();
         }
         start = end + 1;
     }
     return out;
+}
+
+std::set<std::string> DictionaryPhones(const std::string& path) {
+    std::set<std::string> phones;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word)) continue;
+        for (std::string phone; words >> phone;) {
+            if (phone.front() == '#') break;  // a comment after the pronunciation
+            phones.insert(phone);
+        }
+    }
+    return phones;
 }
 
 }  // namespace echogrid::platform::pronunciation

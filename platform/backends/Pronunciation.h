@@ -1,5 +1,7 @@
 #pragma once
 // Words and pronunciations for the recogniser's vocabulary.
+#include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +12,23 @@ namespace echogrid::platform::pronunciation {
 // punctuation; apostrophes and inner hyphens stay within a word.
 std::vector<std::string> Words(std::string_view phrase);
 
-// espeak-ng IPA ("l_ˈaɪ_n", phonemes joined by '_', words by ' ') onto the phone set of
-// the English acoustic model ("L AY N"). Unknown symbols are skipped.
-std::string IpaToModelPhones(std::string_view ipa);
+// The phone set of an acoustic model: Debian's English model ("L AY N") or a French
+// model of the usual Sphinx kind ("ll ii gn").
+enum class PhoneSet : int { English = 0, French = 1 };
+
+// espeak-ng IPA of one word in `language` ("en", "fr"; phonemes joined by '_') as
+// pronunciations in `target`'s phones, likeliest first, at most `limit`, no two alike.
+// Sounds the model lacks get their nearest phones, with the next nearest as variants.
+// When `available` is not empty, phones outside it are never produced. Unknown IPA
+// symbols are skipped; empty when nothing is left.
+std::vector<std::string> IpaToPhoneVariants(std::string_view ipa, std::string_view language, PhoneSet target,
+                                            size_t limit, const std::set<std::string>& available = {});
+
+// The likeliest English-model pronunciation of IPA in any language (words joined by ' ').
+std::string IpaToModelPhones(std::string_view ipa, std::string_view language = "en");
+
+// Every phone used in a pronunciation dictionary ("word PH1 PH2 ..." per line); empty
+// when the file cannot be read.
+std::set<std::string> DictionaryPhones(const std::string& path);
 
 }  // namespace echogrid::platform::pronunciation

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,19 +80,54 @@ TEST(Pronunciation, WordsAreLowerCaseAndSplitAtPunctuation) {
 TEST(Pronunciation, IpaMapsOntoTheModelPhones) {
     struct Case {
         const char* ipa;
+        const char* language;
         const char* phones;
     };
     const Case cases[] = {
-        {"l_ˈaɪ_n θ_ɹ_ˈiː", "L AY N TH R IY"},
-        {"dʒ_ˈɔɪ", "JH OY"},
-        {"h_ˈɛɹ", "HH EH R"},
-        {"l_ˈi_ɲ t_ʁ_w_ˈa", "L IY N Y T R W AA"},
-        {"b_ɔ̃_ʒ_ˈu_ʁ", "B OW N ZH UW R"},
-        {"ɛ̃_d_ˈi_s", "EH N D IY S"},
-        {"l_ˈy_n", "L UW N"},
-        {"?_ʔ_☃", ""},
+        {"l_ˈaɪ_n θ_ɹ_ˈiː", "en", "L AY N TH R IY"},
+        {"dʒ_ˈɔɪ", "en", "JH OY"},
+        {"h_ˈɛɹ", "en", "HH EH R"},
+        {"l_ˈi_ɲ t_ʁ_w_ˈa", "fr", "L IY N Y T R W AA"},
+        {"b_ɔ̃_ʒ_ˈu_ʁ", "fr", "B OW N ZH UW R"},
+        {"ɛ̃_d_ˈi_s", "fr", "AE N D IY S"},
+        {"ɑ̃_n ɑ̃_ɡ_l_ˈɛ", "fr", "AA N AA N G L EH"},  // liaison n after a nasal vowel: one N
+        {"l_ˈy_n", "fr", "L UW N"},
+        {"l_e-_z", "fr", "L EY Z"},
+        {"?_ʔ_☃", "en", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(pronunciation::IpaToModelPhones(c.ipa), c.phones) << c.ipa;
+    for (const auto& c : cases) EXPECT_EQ(pronunciation::IpaToModelPhones(c.ipa, c.language), c.phones) << c.ipa;
+}
+
+TEST(Pronunciation, VariantsAreCheapestFirstDistinctAndWithinTheModel) {
+    using pronunciation::PhoneSet;
+    const auto suivant = pronunciation::IpaToPhoneVariants("s_y_i_v_ˈɑ̃", "fr", PhoneSet::English, 4);
+    ASSERT_EQ(suivant.size(), 4u);
+    EXPECT_EQ(suivant[0], "S UW IY V AA N");
+    EXPECT_EQ(std::set<std::string>(suivant.begin(), suivant.end()).size(), 4u);
+    for (const auto& v : suivant) EXPECT_EQ(v.rfind("S ", 0), 0u) << v;
+
+    // A sound with a single choice gives a single pronunciation, whatever the limit.
+    EXPECT_EQ(pronunciation::IpaToPhoneVariants("t_ˈɛ_s_t", "en", PhoneSet::English, 8),
+              (std::vector<std::string>{"T EH S T"}));
+    EXPECT_TRUE(pronunciation::IpaToPhoneVariants("t_ˈɛ_s_t", "en", PhoneSet::English, 0).empty());
+    // A model without ZH: the next choice is taken.
+    const std::set<std::string> noZh = {"B", "OW", "N", "JH", "UW", "R", "AO", "UH", "HH"};
+    EXPECT_EQ(pronunciation::IpaToPhoneVariants("b_ɔ̃_ʒ_ˈu_ʁ", "fr", PhoneSet::English, 1, noZh).front(),
+              "B OW N JH UW R");
+    // French IPA onto a French model's phones.
+    EXPECT_EQ(pronunciation::IpaToPhoneVariants("l_ˈi_ɲ t_ʁ_w_ˈa", "fr", PhoneSet::French, 1).front(),
+              "ll ii gn tt rr ww aa");
+}
+
+TEST(Pronunciation, DictionaryPhonesAreEveryPhoneUsed) {
+    const std::string path = ::testing::TempDir() + "phones.dict";
+    {
+        std::ofstream out(path);
+        out << "line L AY N\nline(2) L AY N AH\n\nrow R OW # a comment\n";
+    }
+    EXPECT_EQ(pronunciation::DictionaryPhones(path), (std::set<std::string>{"AH", "AY", "L", "N", "OW", "R"}));
+    std::remove(path.c_str());
+    EXPECT_TRUE(pronunciation::DictionaryPhones(path).empty());
 }
 
 TEST_F(SpeechRecognition, SynthesisedCommandsComeBackThroughTheGrammar) {

@@ -1,0 +1,682 @@
+// Recognition accuracy and latency on synthesised speech.
+//
+//   bench_recognition [--quick] [--threads N] [--content DIR] [--calibrate] [--versus-continuous]
+//
+// Every phrasing of the voice catalogue, every command that takes a number with the
+// numbers 1 to 15, and every answer of the bundled grids (a built-in list when there are
+// none), spoken by espeak-ng with several voices, rates and pitches, clean and with pink
+// noise at 20 dB and 10 dB SNR; plus sentences outside the vocabulary, which must be
+// refused. Utterances go through PocketSphinxRecognition exactly as the game feeds it.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "bench/recognition/NoiseMix.h"
+#include "platform/backends/Espeak.h"
+#include "platform/backends/PcmAudio.h"
+#include "platform/backends/PocketSphinxRecognition.h"
+#include "platform/backends/Pronunciation.h"
+
+using namespace echogrid::platform;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRate = PocketSphinxRecognition::kSampleRate;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+const std::vector<std::string> kNumbersEn = {"one", "two", "three", "four", "five", "six", "seven", "eight",
+                                             "nine", "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen"};
+const std::vector<std::string> kNumbersFr = {"un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit",
+                                             "neuf", "dix", "onze", "douze", "treize", "quatorze", "quinze"};
+
+// Answers used when content/grids holds no grid: everyday crossword words.
+const std::vector<std::vector<std::string>> kFallbackAnswersEn = {
+    {"apple"}, {"river"}, {"night", "knight"}, {"cloud"}, {"garden"}, {"bread"}, {"tiger"}, {"orange"},
+    {"window"}, {"silver"}, {"castle"}, {"pencil"}, {"summer"}, {"rain", "reign"}, {"honey"}, {"lemon"},
+    {"forest"}, {"planet"}, {"rose", "rows"}, {"candle"}};
+const std::vector<std::vector<std::string>> kFallbackAnswersFr = {
+    {"pomme"}, {"rivière"}, {"nuit"}, {"nuage"}, {"jardin"}, {"pain", "pin"}, {"tigre"}, {"orange"},
+    {"fenêtre"}, {"vert", "verre", "vers"}, {"château"}, {"crayon"}, {"été"}, {"pluie"}, {"miel"},
+    {"citron"}, {"forêt"}, {"mer", "mère"}, {"bougie"}, {"soleil"}};
+
+// Outside the vocabulary; fixed before any run and not changed after.
+const std::vector<std::string> kOutsideEn = {
+    "banana", "what time is it", "hello there", "good morning", "I don't know", "the weather is nice today",
+    "can you hear me", "pizza", "telephone", "where is my dog", "turn on the lights", "seventeen apples",
+    "purple elephant", "thank you very much", "let me think", "how are you", "open the window",
+    "my name is Paul", "ice cream", "wait a minute", "play some jazz", "is it raining", "forty two",
+    "call my mother", "sandwich", "yesterday", "I am hungry", "keyboard", "the red car", "water bottle",
+    "see you later", "ninety nine", "bicycle", "good night", "what is this", "chocolate cake",
+    "happy birthday", "I love cats", "football", "library"};
+const std::vector<std::string> kOutsideFr = {
+    "banane", "quelle heure est-il", "bonjour tout le monde", "je ne sais pas", "il fait beau aujourd'hui",
+    "tu m'entends", "pizza", "téléphone", "où est mon chien", "allume la lumière", "dix-sept pommes",
+    "éléphant violet", "merci beaucoup", "laisse-moi réfléchir", "comment ça va", "ouvre la fenêtre",
+    "je m'appelle Paul", "glace à la vanille", "attends une minute", "joue du jazz", "est-ce qu'il pleut",
+    "quarante-deux", "appelle ma mère", "sandwich", "hier soir", "j'ai faim", "clavier", "la voiture rouge",
+    "bouteille d'eau", "à plus tard", "quatre-vingt-dix-neuf", "vélo", "bonne nuit", "qu'est-ce que c'est",
+    "gâteau au chocolat", "joyeux anniversaire", "j'aime les chats", "football", "bibliothèque", "fromage"};
+
+// Calibration only (the out-of-vocabulary threshold): other voices, other sentences.
+const std::vector<std::string> kCalibrationOutsideEn = {
+    "coffee please", "where are my keys", "it is very cold", "read me a story", "carrot", "the blue sky",
+    "two hundred", "i forgot", "music is loud", "go away", "mountain", "drive slowly", "strawberry jam",
+    "what happened", "new york", "a cup of tea", "nothing at all", "green grass", "tomorrow morning", "laptop"};
+const std::vector<std::string> kCalibrationOutsideFr = {
+    "un café s'il te plaît", "où sont mes clés", "il fait très froid", "lis-moi une histoire", "carotte",
+    "le ciel bleu", "deux cents", "j'ai oublié", "c'est trop fort", "va-t'en", "montagne", "conduis doucement",
+    "confiture de fraises", "que s'est-il passé", "paris", "une tasse de thé", "rien du tout", "herbe verte",
+    "demain matin", "ordinateur"};
+
+struct Voice {
+    std::string name;
+    int pitch;
+    int wordsPerMinute;
+};
+
+const std::vector<Voice> kVoicesEn = {{"en-us", 50, 175}, {"en-us+f3", 70, 150}, {"en-us+m3", 35, 210},
+                                      {"gmw/en", 55, 175}};
+const std::vector<Voice> kVoicesFr = {{"fr", 50, 175}, {"fr+f3", 70, 150}, {"fr+m3", 35, 210},
+                                      {"fr-be", 55, 175}};
+const std::vector<Voice> kCalibrationVoicesEn = {{"en-us+m1", 45, 165}, {"en-us+f2", 60, 190}};
+const std::vector<Voice> kCalibrationVoicesFr = {{"fr+m1", 45, 165}, {"fr+f2", 60, 190}};
+
+enum class Kind { Command, Number, Answer, Outside };
+const char* KindName(Kind k) {
+    switch (k) {
+        case Kind::Command: return "command";
+        case Kind::Number: return "number";
+        case Kind::Answer: return "answer";
+        case Kind::Outside: return "outside";
+    }
+    return "";
+}
+
+struct Item {
+    std::string language;  // "en", "fr"
+    Kind kind;
+    std::string text;                 // what is spoken
+    std::set<std::string> accepted;   // results counted right (empty: nothing is)
+    int grammar;                      // index into the grammars
+};
+
+struct Grammar {
+    std::string language;
+    std::vector<std::string> phrases;
+};
+
+struct Catalogue {
+    std::vector<Grammar> grammars;
+    std::vector<Item> items;
+};
+
+std::vector<std::string> SplitBars(const std::string& s) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = s.find('|', start);
+        out.push_back(s.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) return out;
+        start = bar + 1;
+    }
+}
+
+struct Answers {
+    std::string language;
+    std::vector<std::vector<std::string>> words;  // answer then homophones
+};
+
+std::vector<Answers> LoadGrids(const fs::path& content) {
+    std::vector<Answers> grids;
+    std::error_code ec;
+    if (!fs::is_directory(content / "grids", ec)) return grids;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(content / "grids", ec))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        try {
+            std::ifstream in(file);
+            const auto grid = nlohmann::json::parse(in);
+            Answers a;
+            a.language = grid.value("language_type", 0) == 2 ? "en" : "fr";
+            for (const auto& w : grid.at("words")) {
+                std::vector<std::string> spellings = {w.at("word").get<std::string>()};
+                if (w.contains("homophones"))
+                    for (const auto& h : w["homophones"]) spellings.push_back(h.get<std::string>());
+                a.words.push_back(std::move(spellings));
+            }
+            grids.push_back(std::move(a));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "skipping %s: %s\n", file.c_str(), e.what());
+        }
+    }
+    return grids;
+}
+
+// What each screen listens for, by command value, as the screens hand it over: the
+// commands it handles, numbers where one is taken, and on the game screen the selected
+// word's answer with its homophones.
+struct Screen {
+    const char* name;
+    std::set<int> commands;
+    bool answer;
+};
+const std::vector<Screen> kScreens = {
+    {"game", {1, 3, 5, 6, 70, 71, 72, 73, 74, 75, 76, 77}, true},
+    {"main menu", {0, 1, 2, 3, 4, 5, 6, 15, 16, 30, 32, 34}, false},
+    {"size choice", {0, 1, 2, 3, 4, 5, 6, 40}, false},
+    {"grid choice", {0, 1, 2, 3, 4, 5, 6, 50, 51, 52}, false},
+    {"resume", {0, 1, 2, 3, 4, 5, 6, 32, 60}, false},
+    {"options", {0, 1, 2, 3, 4, 5, 6, 20, 21, 22, 23, 24}, false},
+    {"mode popup", {4, 10, 11, 12, 15, 16}, false},
+    {"display popup", {4, 13, 14, 15, 16}, false},
+    {"score popup", {1, 3, 5, 6, 80}, false},
+};
+
+struct Record {
+    int command;
+    bool numbered;
+    std::vector<std::string> phrasings;
+};
+
+std::vector<std::string> ScreenPhrases(const Screen& screen, const std::vector<Record>& records,
+                                       const std::vector<std::string>& numbers) {
+    std::vector<std::string> phrases;
+    for (const auto& r : records) {
+        if (!screen.commands.contains(r.command)) continue;
+        for (const auto& p : r.phrasings) {
+            if (p.empty()) continue;
+            if (!r.numbered) {
+                phrases.push_back(p);
+                continue;
+            }
+            for (size_t n = 0; n < numbers.size(); ++n) {
+                phrases.push_back(p + " " + numbers[n]);
+                phrases.push_back(p + " " + std::to_string(n + 1));
+            }
+        }
+    }
+    return phrases;
+}
+
+// Each phrasing is tried on the first screen that handles its command; numbered commands
+// with every number; answers on the game screen with that answer; sentences outside the
+// vocabulary on the game screen (the largest vocabulary) with a grid's first answer.
+Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGrids) {
+    Catalogue cat;
+    std::ifstream in(content / "voice_commands.json");
+    const auto json = nlohmann::json::parse(in);
+    auto grids = LoadGrids(content);
+    *usedFallbackGrids = grids.empty();
+    if (grids.empty()) {
+        grids.push_back({"en", kFallbackAnswersEn});
+        grids.push_back({"fr", kFallbackAnswersFr});
+    }
+    for (const std::string language : {"en", "fr"}) {
+        const auto& numbers = language == "en" ? kNumbersEn : kNumbersFr;
+        std::vector<Record> records;
+        for (const auto& r : json)
+            records.push_back({r.value("command", -1), r.value("parameter", 0) == 1,
+                               SplitBars(r.value(language == "en" ? "en_language" : "fr_language", ""))});
+        std::map<std::string, int> screenGrammar;
+        for (const auto& screen : kScreens) {
+            screenGrammar[screen.name] = static_cast<int>(cat.grammars.size());
+            cat.grammars.push_back({language, ScreenPhrases(screen, records, numbers)});
+        }
+        const auto firstScreen = [&](int command) -> const Screen* {
+            for (const auto& s : kScreens)
+                if (s.commands.contains(command)) return &s;
+            return nullptr;
+        };
+        const auto withAnswer = [&](const std::vector<std::string>& spellings) {
+            Grammar g = cat.grammars[screenGrammar["game"]];
+            g.phrases.insert(g.phrases.end(), spellings.begin(), spellings.end());
+            cat.grammars.push_back(std::move(g));
+            return static_cast<int>(cat.grammars.size()) - 1;
+        };
+        std::set<std::string> seen;
+        for (const auto& r : records) {
+            const Screen* screen = firstScreen(r.command);
+            if (screen == nullptr) continue;
+            const int g = screenGrammar[screen->name];
+            const std::set<std::string> same(r.phrasings.begin(), r.phrasings.end());
+            for (const auto& p : r.phrasings) {
+                if (p.empty() || !seen.insert(p).second) continue;
+                if (!r.numbered) {
+                    cat.items.push_back({language, Kind::Command, p, same, g});
+                    continue;
+                }
+                for (size_t n = 0; n < numbers.size(); ++n) {
+                    std::set<std::string> right;
+                    for (const auto& q : r.phrasings) {
+                        right.insert(q + " " + numbers[n]);
+                        right.insert(q + " " + std::to_string(n + 1));
+                    }
+                    cat.items.push_back({language, Kind::Number, p + " " + numbers[n], right, g});
+                }
+            }
+        }
+        const Answers* first = nullptr;
+        for (const auto& grid : grids) {
+            if (grid.language != language || grid.words.empty()) continue;
+            if (first == nullptr) first = &grid;
+            if (calibration) continue;
+            for (const auto& spellings : grid.words)
+                cat.items.push_back({language, Kind::Answer, spellings.front(),
+                                     std::set<std::string>(spellings.begin(), spellings.end()),
+                                     withAnswer(spellings)});
+        }
+        const int outsideGrammar = first ? withAnswer(first->words.front()) : screenGrammar["game"];
+        const auto& outside = calibration ? (language == "en" ? kCalibrationOutsideEn : kCalibrationOutsideFr)
+                                          : (language == "en" ? kOutsideEn : kOutsideFr);
+        for (const auto& o : outside) cat.items.push_back({language, Kind::Outside, o, {}, outsideGrammar});
+    }
+    return cat;
+}
+
+std::vector<int16_t> Synthesise(const std::string& text, const Voice& voice) {
+    espeak::VoiceSettings settings{voice.name, voice.pitch, voice.wordsPerMinute};
+    auto pcm = espeak::RenderToPcm(text, settings, kRate);
+    // Silence around the words, as a player holding the button leaves it.
+    pcm.insert(pcm.begin(), kRate * 3 / 10, 0);
+    pcm.insert(pcm.end(), kRate * 3 / 10, 0);
+    return pcm;
+}
+
+// The recogniser's settings, with the overrides experiments give in the environment.
+PocketSphinxRecognition::Options BenchOptions() {
+    PocketSphinxRecognition::Options options;
+    options.input = PocketSphinxRecognition::AudioInput::Pushed;
+    if (const char* p = std::getenv("BENCH_PENALTY")) options.outOfVocabularyPhoneLog10 = std::atof(p);
+    if (const char* v = std::getenv("BENCH_VARIANTS")) options.variantsPerWord = std::strtoul(v, nullptr, 10);
+    if (std::getenv("BENCH_NO_REJECT") != nullptr) options.rejectOutOfVocabulary = false;
+    if (std::getenv("BENCH_WHOLE") != nullptr) options.wholeUtterance = true;
+    if (const char* f = std::getenv("BENCH_FLOOR")) options.noiseFloor = static_cast<float>(std::atof(f));
+    if (const char* d = std::getenv("BENCH_DUMP")) options.grammarDumpPrefix = d;
+    // Extra decoder settings: BENCH_DECODER="-beam 1e-60 -maxhmmpf -1".
+    if (const char* d = std::getenv("BENCH_DECODER")) {
+        std::istringstream in(d);
+        for (std::string name, value; in >> name >> value;) options.decoderSettings.emplace_back(name, value);
+    }
+    return options;
+}
+
+struct Outcome {
+    bool gotResult = false;
+    std::string text;
+    double latencyMs = 0;
+    double seconds = 0;
+};
+
+// One recogniser per thread, kept on one grammar as long as the items allow.
+class Listener {
+public:
+    explicit Listener(PocketSphinxRecognition::Options options) : recogniser_(std::move(options)) {
+        recogniser_.resultReceived.Add([this](const std::string& t) { text_ = t, result_ = true, done_ = true; });
+        recogniser_.errorReceived.Add([this](const std::string& t) { text_ = t, result_ = false, done_ = true; });
+    }
+
+    Outcome Decode(const std::vector<int16_t>& pcm, const Grammar& grammar, int grammarIndex) {
+        if (grammarIndex != grammar_) {
+            if (grammar.language != language_) {
+                recogniser_.SetRecognitionLanguage(grammar.language == "en" ? "en-EN" : "fr-FR");
+                language_ = grammar.language;
+            }
+            recogniser_.SetGrammar(grammar.phrases);
+            recogniser_.WaitIdle();
+            grammar_ = grammarIndex;
+        }
+        done_ = false;
+        recogniser_.StartListening("Speak any");
+        recogniser_.PushAudio(pcm.data(), pcm.size());
+        recogniser_.WaitIdle();  // decoded while spoken, as with a microphone
+        const auto start = Clock::now();
+        recogniser_.StopListening();
+        while (!done_) {
+            recogniser_.Poll();
+            if (!done_) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        return {result_, text_, Ms(Clock::now() - start), double(pcm.size()) / kRate};
+    }
+
+private:
+    PocketSphinxRecognition recogniser_;
+    int grammar_ = -1;
+    std::string language_ = "en";
+    bool done_ = false;
+    bool result_ = false;
+    std::string text_;
+};
+
+struct Job {
+    size_t item;
+    size_t voice;
+    int noise;  // index into kNoise
+};
+const std::vector<double> kNoiseDb = {INFINITY, 20.0, 10.0};
+const char* kNoiseName[] = {"clean", "20 dB", "10 dB"};
+
+struct Result {
+    Outcome outcome;
+    bool right = false;
+};
+
+std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
+                           const std::vector<std::vector<int16_t>>& voiced, size_t voicesPerItem,
+                           PocketSphinxRecognition::Options options, unsigned threads) {
+    std::vector<Result> results(jobs.size());
+    // One noise level and voice at a time, as one player in one room: the decoder's
+    // running cepstral mean follows the audio. Then by grammar, so rebuilds are rare.
+    std::vector<size_t> order(jobs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto key = [&](size_t j) {
+        return std::make_tuple(jobs[j].noise, jobs[j].voice, cat.items[jobs[j].item].grammar);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) < key(b); });
+    std::atomic<size_t> next{0};
+    std::vector<std::unique_ptr<Listener>> listeners;
+    for (unsigned t = 0; t < threads; ++t) listeners.push_back(std::make_unique<Listener>(options));
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            for (;;) {
+                const size_t k = next.fetch_add(1);
+                if (k >= order.size()) return;
+                const Job& job = jobs[order[k]];
+                const Item& item = cat.items[job.item];
+                auto pcm = voiced[job.item * voicesPerItem + job.voice];
+                double snr = kNoiseDb[job.noise];
+                if (!std::isfinite(snr) && std::getenv("BENCH_CLEAN_DB")) snr = std::atof(std::getenv("BENCH_CLEAN_DB"));
+                if (std::isfinite(snr)) echogrid::bench::AddPinkNoise(pcm, snr, static_cast<uint32_t>(order[k] * 2654435761u));
+                Result r;
+                r.outcome = listeners[t]->Decode(pcm, cat.grammars[item.grammar], item.grammar);
+                r.right = item.kind == Kind::Outside ? !r.outcome.gotResult
+                                                     : r.outcome.gotResult && item.accepted.contains(r.outcome.text);
+                results[order[k]] = std::move(r);
+            }
+        });
+    }
+    for (auto& th : pool) th.join();
+    return results;
+}
+
+struct Tally {
+    int right = 0, total = 0;
+    void Add(bool ok) { right += ok, ++total; }
+    double Percent() const { return total ? 100.0 * right / total : 0.0; }
+};
+
+int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned threads,
+                 const std::vector<double>& penalties) {
+    bool fallback = false;
+    const Catalogue cat = Build(content, calibrate, &fallback);
+    const size_t voiceCount = 4;  // per language; calibration has 2
+    const auto voicesOf = [&](const std::string& language) -> const std::vector<Voice>& {
+        if (calibrate) return language == "en" ? kCalibrationVoicesEn : kCalibrationVoicesFr;
+        return language == "en" ? kVoicesEn : kVoicesFr;
+    };
+    const size_t perItem = calibrate ? 2 : voiceCount;
+
+    // Quick: a sample of each kind, every voice and noise level.
+    std::vector<size_t> chosen;
+    {
+        std::map<std::pair<std::string, Kind>, int> counts;
+        for (size_t i = 0; i < cat.items.size(); ++i) {
+            const auto& item = cat.items[i];
+            int stride = quick ? 7 : 1;
+            if (calibrate && item.kind == Kind::Number) stride *= 5;
+            if (counts[{item.language, item.kind}]++ % stride != 0) continue;
+            chosen.push_back(i);
+        }
+    }
+    const auto synthStart = Clock::now();
+    std::vector<std::vector<int16_t>> voiced(cat.items.size() * perItem);
+    for (size_t i : chosen) {
+        const auto& voices = voicesOf(cat.items[i].language);
+        for (size_t v = 0; v < perItem; ++v) voiced[i * perItem + v] = Synthesise(cat.items[i].text, voices[v]);
+    }
+    std::printf("synthesised %zu utterances in %.1f s\n", chosen.size() * perItem,
+                Ms(Clock::now() - synthStart) / 1000.0);
+    std::vector<Job> jobs;
+    for (size_t i : chosen)
+        for (size_t v = 0; v < perItem; ++v)
+            for (int n = 0; n < 3; ++n)
+                if (!calibrate || n != 1) jobs.push_back({i, v, n});
+
+    for (double penalty : penalties) {
+        auto options = BenchOptions();
+        options.outOfVocabularyPhoneLog10 = penalty;
+        const auto start = Clock::now();
+        const auto results = RunAll(cat, jobs, voiced, perItem, options, threads);
+        const double seconds = Ms(Clock::now() - start) / 1000.0;
+
+        std::map<std::string, Tally> accuracy, outside;
+        std::map<std::string, Tally> byKind;
+        std::vector<double> latency, latency2s;
+        std::map<std::string, int> misses;
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            const Item& item = cat.items[jobs[j].item];
+            const Result& r = results[j];
+            const std::string key = item.language + " " + kNoiseName[jobs[j].noise];
+            (item.kind == Kind::Outside ? outside : accuracy)[key].Add(r.right);
+            byKind[item.language + " " + KindName(item.kind) + " " + kNoiseName[jobs[j].noise]].Add(r.right);
+            latency.push_back(r.outcome.latencyMs);
+            if (std::abs(r.outcome.seconds - 2.0) <= 0.35) latency2s.push_back(r.outcome.latencyMs);
+            if (!r.right) {
+                ++misses[item.language + " [" + kNoiseName[jobs[j].noise] + "] \"" + item.text + "\" -> " +
+                         (r.outcome.gotResult ? "\"" + r.outcome.text + "\"" : "error")];
+            }
+        }
+        std::printf("\n== out-of-vocabulary log10 per phone %.2f: %zu decodes in %.0f s on %u threads%s\n", penalty,
+                    jobs.size(), seconds, threads, fallback ? " (no bundled grids: built-in answer list)" : "");
+        std::printf("%-14s %10s %16s\n", "", "right", "false accepts");
+        for (const auto& [key, t] : accuracy) {
+            const Tally& o = outside[key];
+            std::printf("%-14s %5.1f %% (%d/%d) %5.1f %% (%d/%d)\n", key.c_str(), t.Percent(), t.right, t.total,
+                        100.0 - o.Percent(), o.total - o.right, o.total);
+        }
+        Tally allOutside;
+        for (const auto& [key, o] : outside) allOutside.right += o.right, allOutside.total += o.total;
+        std::printf("false accepts overall: %.1f %% (%d/%d)\n", 100.0 - allOutside.Percent(),
+                    allOutside.total - allOutside.right, allOutside.total);
+        for (const auto& [key, t] : byKind)
+            std::printf("  %-26s %5.1f %% (%d/%d)\n", key.c_str(), t.Percent(), t.right, t.total);
+        std::printf("latency StopListening -> result: median %.2f ms over %zu utterances; %.2f ms over the %zu of "
+                    "2 s +- 0.35 s\n",
+                    Median(latency), latency.size(), Median(latency2s), latency2s.size());
+        if (std::getenv("BENCH_MISSES") != nullptr)
+            for (const auto& [what, count] : misses) std::printf("  miss x%d %s\n", count, what.c_str());
+    }
+    return 0;
+}
+
+// Issue-5 figure: a 2-second utterance, a 200-phrase grammar, against pocketsphinx_continuous
+// decoding the same WAV with the same grammar file and dictionary.
+int VersusContinuous(const fs::path& content, int runs) {
+    bool fallback = false;
+    const Catalogue cat = Build(content, false, &fallback);
+    // The English phrases of every screen, as many as it takes to reach 200.
+    Grammar g{"en", {}};
+    std::set<std::string> seen;
+    for (const auto& grammar : cat.grammars)
+        if (grammar.language == "en")
+            for (const auto& p : grammar.phrases)
+                if (seen.insert(p).second) g.phrases.push_back(p);
+    const std::string target = "go to column twelve";
+    g.phrases.erase(std::remove(g.phrases.begin(), g.phrases.end(), target), g.phrases.end());
+    g.phrases.resize(199);
+    g.phrases.push_back(target);
+    auto pcm = Synthesise(target, kVoicesEn[0]);
+    pcm.resize(2 * kRate, 0);
+
+    const fs::path dir = fs::temp_directory_path() / "echogrid-bench-recognition";
+    fs::create_directories(dir);
+    const std::string wav = (dir / "utterance.wav").string();
+    const std::string silence = (dir / "silence.wav").string();
+    SaveWavMono16(wav, pcm, kRate);
+    SaveWavMono16(silence, std::vector<int16_t>(kRate / 10, 0), kRate);
+
+    PocketSphinxRecognition::Options options;
+    options.input = PocketSphinxRecognition::AudioInput::Pushed;
+    options.grammarDumpPrefix = (dir / "grammar").string();
+    PocketSphinxRecognition recogniser(options);
+    bool done = false;
+    std::string heard;
+    recogniser.resultReceived.Add([&](const std::string& t) { heard = t, done = true; });
+    recogniser.errorReceived.Add([&](const std::string& t) { heard = "error: " + t, done = true; });
+    recogniser.SetGrammar(g.phrases);
+    recogniser.WaitIdle();
+    std::vector<double> whole, streamed;
+    int right = 0;
+    for (int i = 0; i < 2 * runs; ++i) {
+        const bool stream = i % 2 == 1;
+        done = false;
+        recogniser.StartListening("Speak any");
+        auto start = Clock::now();
+        recogniser.PushAudio(pcm.data(), pcm.size());
+        if (stream) {
+            recogniser.WaitIdle();
+            start = Clock::now();
+        }
+        recogniser.StopListening();
+        while (!done) recogniser.Poll();
+        (stream ? streamed : whole).push_back(Ms(Clock::now() - start));
+        right += heard == target;
+    }
+
+    const std::string model = options.modelDir + "/" + options.acousticModel;
+    const auto continuous = [&](const std::string& file, std::string* out) {
+        const std::string command = "pocketsphinx_continuous -hmm " + model + " -dict " + options.grammarDumpPrefix +
+                                    ".dict -fsg " + options.grammarDumpPrefix + ".fsg -dither yes -seed 1 -infile " +
+                                    file + " -logfn /dev/null 2>/dev/null";
+        const auto start = Clock::now();
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return -1.0;
+        char buffer[512];
+        std::string text;
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+        const int status = pclose(pipe);
+        if (out) *out = text;
+        return status == 0 ? Ms(Clock::now() - start) : -1.0;
+    };
+    std::vector<double> withSpeech, empty;
+    std::string printed;
+    for (int i = 0; i < runs; ++i) {
+        withSpeech.push_back(continuous(wav, &printed));
+        empty.push_back(continuous(silence, nullptr));
+    }
+    if (withSpeech.front() < 0) {
+        std::printf("pocketsphinx_continuous did not run (Debian package pocketsphinx)\n");
+        return 1;
+    }
+    while (!printed.empty() && (printed.back() == '\n' || printed.back() == ' ')) printed.pop_back();
+    const double ours = Median(whole);
+    const double theirs = Median(withSpeech) - Median(empty);
+    std::printf("200-phrase grammar, 2 s utterance \"%s\", %d runs:\n", target.c_str(), runs);
+    std::printf("  PocketSphinxRecognition, audio pushed then StopListening -> resultReceived: median %.1f ms "
+                "(%d/%d right)\n",
+                ours, right, 2 * runs);
+    std::printf("  PocketSphinxRecognition, audio decoded as it came, StopListening -> resultReceived: median %.2f ms\n",
+                Median(streamed));
+    std::printf("  pocketsphinx_continuous on the WAV: median %.1f ms, on 0.1 s of silence %.1f ms (start-up), "
+                "decoding %.1f ms; it printed \"%s\"\n",
+                Median(withSpeech), Median(empty), theirs, printed.c_str());
+    std::printf("  ratio ours / pocketsphinx_continuous decoding: %.2f\n", ours / theirs);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    fs::path content = fs::path(ECHOGRID_SOURCE_DIR) / "content";
+    bool quick = false, calibrate = false, versus = false;
+    unsigned threads = std::max(1u, std::thread::hardware_concurrency() - 1);
+    int runs = 15;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--quick") quick = true;
+        else if (a == "--calibrate") calibrate = true;
+        else if (a == "--versus-continuous") versus = true;
+        else if (a == "--threads" && i + 1 < argc) threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+        else if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--content" && i + 1 < argc) content = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: %s [--quick] [--calibrate] [--versus-continuous] [--threads N] [--runs N] "
+                                 "[--content DIR]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (versus) return VersusContinuous(content, runs);
+    if (const char* tries = std::getenv("BENCH_TRY")) {
+        // BENCH_TRY="fr:phrase|phrase": each phrase, default voice, the language's command grammar.
+        bool fallback = false;
+        const Catalogue cat = Build(content, false, &fallback);
+        const std::string spec = tries;
+        const std::string language = spec.substr(0, 2);
+        Listener listener(BenchOptions());
+        const int g = language == "en" ? 0 : static_cast<int>(kScreens.size());
+        Grammar grammar = cat.grammars[g];  // the game screen
+        if (const char* only = std::getenv("BENCH_GRAMMAR")) grammar = {language, SplitBars(only)};
+        int n = 0;
+        for (const auto& phrase : SplitBars(spec.substr(3))) {
+            const auto pcm = Synthesise(phrase, (language == "en" ? kVoicesEn : kVoicesFr)[0]);
+            if (std::getenv("BENCH_DUMP")) SaveWavMono16(std::string(std::getenv("BENCH_DUMP")) + std::to_string(n++) + ".wav", pcm, kRate);
+            const auto out = listener.Decode(pcm, grammar, g);
+            std::printf("%s -> %s%s\n", phrase.c_str(), out.gotResult ? "" : "error: ", out.text.c_str());
+        }
+        return 0;
+    }
+    if (const char* words = std::getenv("BENCH_PRONOUNCE")) {
+        // BENCH_PRONOUNCE="fr:aller au mot suivant": each word's IPA and pronunciations.
+        const std::string spec = words;
+        const std::string language = spec.substr(0, 2);
+        const std::string voice = espeak::MapVoice(language, 1, 1).voiceName;
+        std::printf("phrase IPA: %s\n", espeak::PhonemesIpa(spec.substr(3), voice).c_str());
+        for (const auto& w : pronunciation::Words(spec.substr(3))) {
+            const auto ipa = espeak::PhonemesIpa(w, voice);
+            std::printf("%s [%s]:", w.c_str(), ipa.c_str());
+            for (const auto& v : pronunciation::IpaToPhoneVariants(ipa, language, pronunciation::PhoneSet::English, 4))
+                std::printf(" | %s", v.c_str());
+            std::printf("\n");
+        }
+        return 0;
+    }
+    const PocketSphinxRecognition::Options defaults;
+    std::vector<double> penalties = {defaults.outOfVocabularyPhoneLog10};
+    if (calibrate) penalties = {-0.5, -1.0, -1.2, -1.35, -1.5, -2.0, -3.0};
+    if (calibrate && std::getenv("BENCH_NO_REJECT")) penalties = {0.0};
+    if (std::getenv("BENCH_PENALTY")) penalties = {BenchOptions().outOfVocabularyPhoneLog10};
+    if (const char* list = std::getenv("BENCH_PENALTIES")) {
+        penalties.clear();
+        std::istringstream in(list);
+        for (double p; in >> p;) penalties.push_back(p);
+    }
+    return RunBenchmark(content, quick, calibrate, threads, penalties);
+}

@@ -1,0 +1,204 @@
+// Synthesised speech through the recogniser: a small slice of bench/recognition, both
+// languages, clean and with noise, plus speech outside the vocabulary.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/recognition/NoiseMix.h"
+#include "platform/backends/Espeak.h"
+#include "platform/backends/PocketSphinxRecognition.h"
+#include "tests/platform/backends/BackendsTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace echogrid::platform {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr int kRate = PocketSphinxRecognition::kSampleRate;
+
+std::vector<int16_t> Say(const std::string& text, const char* code) {
+    auto pcm = espeak::RenderToPcm(text, espeak::MapVoice(code, 1.0f, 1.0f), kRate);
+    pcm.insert(pcm.begin(), kRate * 3 / 10, 0);
+    pcm.insert(pcm.end(), kRate * 3 / 10, 0);
+    return pcm;
+}
+
+// "line three" as the grammar also has it, "line 3": both say the same.
+std::string Digits(const std::string& phrase) {
+    static const std::vector<std::pair<std::string, std::string>> numbers = {
+        {" three", " 3"}, {" twelve", " 12"}, {" trois", " 3"}, {" douze", " 12"}};
+    for (const auto& [word, digits] : numbers) {
+        const size_t at = phrase.rfind(word);
+        if (at != std::string::npos && at + word.size() == phrase.size()) return phrase.substr(0, at) + digits;
+    }
+    return phrase;
+}
+
+// What the game screen listens for: its commands, line and column with a number, and
+// the selected word's answer.
+std::vector<std::string> GameScreen(const std::vector<std::string>& commands, const std::vector<std::string>& heads,
+                                    const std::vector<std::string>& numbers, const std::string& answer) {
+    std::vector<std::string> phrases = commands;
+    for (const auto& h : heads) {
+        for (size_t n = 0; n < numbers.size(); ++n) {
+            phrases.push_back(h + " " + numbers[n]);
+            phrases.push_back(h + " " + std::to_string(n + 1));
+        }
+    }
+    phrases.push_back(answer);
+    return phrases;
+}
+
+const std::vector<std::string> kEnglish = GameScreen(
+    {"next word", "previous word", "repeat the clue", "give me a hint", "reveal the word", "command back",
+     "command options", "command quit", "training mode", "what can i say"},
+    {"line", "column"},
+    {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve", "thirteen",
+     "fourteen", "fifteen"},
+    "garden");
+const std::vector<std::string> kFrench = GameScreen(
+    {"mot suivant", "mot précédent", "répète la définition", "donne moi un indice", "révéler le mot",
+     "commande retour", "commande options", "commande quitter", "entraînement", "liste des commandes"},
+    {"ligne", "colonne"},
+    {"un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf", "dix", "onze", "douze", "treize",
+     "quatorze", "quinze"},
+    "jardin");
+
+class RecognitionAccuracy : public ::testing::Test {
+protected:
+    void SetUp() override { testing::UseDummyAudio(); }
+
+    // The phrase heard, or "error: " and the error.
+    std::string Decode(PocketSphinxRecognition& recogniser, const std::vector<int16_t>& pcm) {
+        std::string heard;
+        bool done = false;
+        const auto a = recogniser.resultReceived.Add([&](const std::string& t) { heard = t, done = true; });
+        const auto b = recogniser.errorReceived.Add([&](const std::string& t) { heard = "error: " + t, done = true; });
+        recogniser.StartListening("Speak any");
+        recogniser.PushAudio(pcm.data(), pcm.size());
+        recogniser.StopListening();
+        EXPECT_TRUE(testing::PollUntil([&] { recogniser.Poll(); }, [&] { return done; }, 30s));
+        recogniser.resultReceived.Remove(a);
+        recogniser.errorReceived.Remove(b);
+        return heard;
+    }
+
+    static PocketSphinxRecognition::Options Pushed() {
+        PocketSphinxRecognition::Options options;
+        options.input = PocketSphinxRecognition::AudioInput::Pushed;
+        return options;
+    }
+};
+
+struct Slice {
+    const char* code;
+    const std::vector<std::string>* grammar;
+    std::vector<std::string> spoken;
+    int percentRight;  // the floor: what the recogniser reaches today (docs/performance.md)
+};
+
+TEST_F(RecognitionAccuracy, CommandsNumbersAndAnswersCleanAndNoisy) {
+    const Slice slices[] = {
+        {"en-EN", &kEnglish,
+         {"next word", "line three", "column twelve", "reveal the word", "give me a hint", "garden"}, 75},
+        {"fr-FR", &kFrench,
+         {"mot suivant", "ligne trois", "colonne douze", "révéler le mot", "donne moi un indice", "jardin"}, 65}
+    };
+    for (const auto& slice : slices) {
+        PocketSphinxRecognition recogniser(Pushed());
+        recogniser.SetRecognitionLanguage(slice.code);
+        recogniser.SetGrammar(*slice.grammar);
+        int right = 0, total = 0;
+        std::string misses;
+        for (const double snr : {double(INFINITY), 10.0}) {
+            for (const auto& phrase : slice.spoken) {
+                auto pcm = Say(phrase, slice.code);
+                if (std::isfinite(snr)) bench::AddPinkNoise(pcm, snr, static_cast<uint32_t>(total + 1));
+                const std::string heard = Decode(recogniser, pcm);
+                ++total;
+                if (heard == phrase || heard == Digits(phrase)) {
+                    ++right;
+                } else {
+                    misses += " \"" + phrase + "\" -> \"" + heard + "\";";
+                }
+            }
+        }
+        EXPECT_GE(right * 100, total * slice.percentRight) << slice.code << ": " << right << "/" << total << misses;
+    }
+}
+
+TEST_F(RecognitionAccuracy, SpeechOutsideTheVocabularyIsAnError) {
+    struct Case {
+        const char* code;
+        std::vector<std::string> grammar;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"en-EN", {"yes", "no", "next word"}, "the weather is very nice in the garden today"},
+        {"fr-FR", {"oui", "non", "mot suivant"}, "il fait très beau dans le jardin aujourd'hui"},
+    };
+    for (const auto& c : cases) {
+        PocketSphinxRecognition recogniser(Pushed());
+        recogniser.SetRecognitionLanguage(c.code);
+        recogniser.SetGrammar(c.grammar);
+        EXPECT_EQ(Decode(recogniser, Say(c.said, c.code)), "error: What was heard is not in the vocabulary") << c.said;
+        auto rejecting = Pushed();
+        rejecting.rejectOutOfVocabulary = false;  // without the phone loop the nearest phrase comes back
+        PocketSphinxRecognition accepting(rejecting);
+        accepting.SetRecognitionLanguage(c.code);
+        accepting.SetGrammar(c.grammar);
+        EXPECT_EQ(Decode(accepting, Say(c.said, c.code)).rfind("error", 0), std::string::npos) << c.said;
+    }
+}
+
+TEST_F(RecognitionAccuracy, LanguageChangedDuringAnUtteranceAppliesToTheNextOne) {
+    PocketSphinxRecognition recogniser(Pushed());
+    recogniser.SetGrammar({"next word", "line three", "mot suivant", "ligne trois"});
+    recogniser.WaitIdle();
+    const auto english = Say("line three", "en-EN");
+    std::string heard;
+    bool done = false;
+    recogniser.resultReceived.Add([&](const std::string& t) { heard = t, done = true; });
+    recogniser.errorReceived.Add([&](const std::string& t) { heard = "error: " + t, done = true; });
+    recogniser.StartListening("Speak any");
+    recogniser.PushAudio(english.data(), english.size() / 2);
+    recogniser.SetRecognitionLanguage("fr-FR");
+    recogniser.PushAudio(english.data() + english.size() / 2, english.size() - english.size() / 2);
+    recogniser.StopListening();
+    ASSERT_TRUE(testing::PollUntil([&] { recogniser.Poll(); }, [&] { return done; }, 30s));
+    EXPECT_EQ(heard, "line three");
+}
+
+// A French model installed beside the English one is used for French, its dictionary
+// giving the pronunciations. Here the "French" model is the English one under another
+// name, with a dictionary in its phones, which is enough to show the switch.
+TEST_F(RecognitionAccuracy, FrenchModelInTheModelFolderIsUsed) {
+    namespace fs = std::filesystem;
+    const PocketSphinxRecognition::Options defaults;
+    const fs::path english(defaults.modelDir);
+    if (!fs::is_directory(english / defaults.acousticModel)) GTEST_SKIP() << "no English model";
+    const fs::path dir = fs::path(::testing::TempDir()) / "echogrid-models";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_directory_symlink(english / defaults.acousticModel, dir / "en-us");
+    fs::create_symlink(english / defaults.dictionary, dir / defaults.dictionary);
+    fs::create_directory_symlink(english / defaults.acousticModel, dir / "fr-fr");
+    std::ofstream(dir / "fr.dict") << "ligne L AY N\ntrois TH R IY\ndeux T UW\n";
+
+    testing::LogCapture log;
+    auto options = Pushed();
+    options.modelDir = dir.string();
+    PocketSphinxRecognition recogniser(options);
+    recogniser.SetRecognitionLanguage("fr-FR");
+    recogniser.SetGrammar({"ligne trois", "ligne deux"});
+    EXPECT_EQ(Decode(recogniser, Say("line three", "en-EN")), "ligne trois");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Speech recognition in French uses the acoustic model fr-fr"));
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace echogrid::platform
