@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/screens/ScreenAdsAdapters.h"
 #include "ui/screens/ScreenBuild.h"
 #include "ui/screens/UIGame.h"
 #include "ui/screens/UIGameScorePopup.h"
@@ -379,7 +380,8 @@ SceneObject* BuildLayout(SceneObject* parent, ESpeechMode navigation, EOrientati
     mode->popups = popupsObject->AddComponent<Popups>();
     BuildOptionPopups(popupsObject, mode->popups, orientation);
 
-    mode->pub = root->AddComponent<UIPub>();
+    // The native ad shows on the main menu, where there is room for it.
+    mode->pub = BuildPub(root, &mode->menuList.front()->sceneObject(), g.portrait);
     Image* block = MakeImage(root, "Block", Stretch(), "rect", Color::Clear());
     mode->block = &block->sceneObject();
     mode->block->SetActive(false);

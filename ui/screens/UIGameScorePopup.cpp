@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ads/Pub.h"
 #include "audio/SoundsFxHandler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/Pub.h"
 #include "audio/AudioManager.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
@@ -404,6 +405,12 @@ std::string UIHandler::ShownMenuName() const {
     if (currentUI == nullptr) return {};
     const UIMenu* menu = currentUI->CurrentMenu();
     return menu ? menu->sceneObject().name() : std::string();
+}
+
+void UIHandler::SetInPub() { inPub = true; }
+
+void UIHandler::StartCurrentMenu() {
+    if (currentUI) currentUI->StartMenu();
 }
 
 void UIHandler::SwitchOrientation() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdViews.h"
 #include "engine/Component.h"
 #include "gameplay/GridHandler.h"
 #include "engine/Event.h"
@@ -32,7 +33,7 @@ class UIMessage;
 class UIReturn;
 class UIInfo;
 class UIButtonOption;
-class UIPub;
+class Pub;
 class UITopParam;
 class UINavigationParam;
 class UIVocalParam;
@@ -67,7 +68,7 @@ public:
     engine::SceneObject* uispeakButton = nullptr;
     Popups* popups = nullptr;
     engine::ui::Image* background = nullptr;
-    UIPub* pub = nullptr;
+    Pub* pub = nullptr;
     engine::SceneObject* block = nullptr;
 
     void StartMenu();
@@ -93,7 +94,10 @@ private:
 
 // The composition root adapts it to the game manager's screen-manager port (Init,
 // LoadingScreens); the content synchronisation and gameplay see it through their ports.
-class UIHandler : public engine::Component, public IContentLoadingScreens, public IShownMenu {
+class UIHandler : public engine::Component,
+                  public IContentLoadingScreens,
+                  public IShownMenu,
+                  public IPubScreenManager {
 public:
     UIHandler();
     ~UIHandler() override;
@@ -139,6 +143,9 @@ public:
     void OpenMessagePopup(const std::string& message) override;
     // IShownMenu
     std::string ShownMenuName() const override;
+    // IPubScreenManager
+    void SetInPub() override;
+    void StartCurrentMenu() override;
 
     void SwitchOrientation();
     static bool IsTablet();

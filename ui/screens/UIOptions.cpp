@@ -1,5 +1,6 @@
 #include "ui/screens/UIOptions.h"
 
+#include "ads/Pub.h"
 #include "audio/AudioManager.h"
 #include "engine/ui/Label.h"
 #include "gameplay/GridHandler.h"

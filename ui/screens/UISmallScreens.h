@@ -1,6 +1,6 @@
 #pragma once
 // The small pieces of every layout: the message popup, the three top buttons (back,
-// info, options), the push-to-talk button, and the advertising panel's stand-in.
+// info, options) and the push-to-talk button.
 #include <string>
 
 #include "engine/Component.h"
@@ -83,20 +83,6 @@ public:
 
     void OnPointerDown(const engine::ui::PointerEventData& data) override;
     void OnPointerUp(const engine::ui::PointerEventData& data) override;
-};
-
-// Advertising panel of a layout; with no advertising service it does nothing.
-class UIPub : public engine::Component {
-public:
-    void Active() { shown_ = true; }
-    void Deactive() { shown_ = false; }
-    void ShowVideo() { ++videoRequests_; }
-    bool shown() const { return shown_; }
-    int videoRequests() const { return videoRequests_; }
-
-private:
-    bool shown_ = false;
-    int videoRequests_ = 0;
 };
 
 }  // namespace echogrid

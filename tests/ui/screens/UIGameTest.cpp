@@ -133,7 +133,7 @@ TEST_F(UIGameTest, VoiceDispatchOfTheGameScreen) {
     Say("back to menu");
     EXPECT_EQ(handler->menuIndex, 0);
     EXPECT_TRUE(grid->IsTimePaused());
-    EXPECT_EQ(handler->currentUI->pub->videoRequests(), 0);
+    EXPECT_EQ(platform.ads.InterstitialShowCount(), 0u);
 }
 
 TEST_F(UIGameTest, OpeningTheGameInTheVocalModeReadsTheCommandsThenTheFirstClue) {

@@ -127,14 +127,14 @@ TEST_F(UIHandlerTest, TheMenuFlowMovesTheTopButtonsAndBackFromTheGameByTouchAsks
     mode->Return(false);
     EXPECT_TRUE(grid->IsTimePaused());
     EXPECT_EQ(handler->menuIndex, 0);
-    EXPECT_EQ(mode->pub->videoRequests(), 1);
+    EXPECT_EQ(platform.ads.InterstitialShowCount(), 1u);
     EXPECT_FALSE(mode->returnButton->sceneObject().activeSelf());
     EXPECT_TRUE(mode->infoButton->sceneObject().activeSelf());
     mode->NextMenu();
     EXPECT_EQ(handler->ShownMenuName(), "SizeChoice");
     mode->Return(true);
     EXPECT_EQ(handler->ShownMenuName(), "MainMenu");
-    EXPECT_EQ(mode->pub->videoRequests(), 1);
+    EXPECT_EQ(platform.ads.InterstitialShowCount(), 1u);
 }
 
 TEST_F(UIHandlerTest, TheParameterSequenceSkipsTheStepsTheNavigationModeMakesPointless) {
