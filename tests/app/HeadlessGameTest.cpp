@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -178,6 +179,142 @@ TEST(HeadlessGame, BadCommandsPrintAnErrorAndTheRunGoesOn) {
     EXPECT_EQ(std::count_if(run.speech.begin(), run.speech.end(),
                             [](const std::string& s) { return s.find("Please say it again") != std::string::npos; }),
               1);
+}
+
+// ---------------------------------------------------------------- menus from a fresh start
+
+bool Said(const ScriptRun& run, const std::string& sentence) {
+    return std::find(run.speech.begin(), run.speech.end(), sentence) != run.speech.end();
+}
+
+bool Open(const nlohmann::json& dump, const std::string& popup) {
+    const auto& popups = dump["openPopups"];
+    return std::find(popups.begin(), popups.end(), popup) != popups.end();
+}
+
+bool Shows(const nlohmann::json& dump, const std::string& label) {
+    const auto& labels = dump["labels"];
+    return std::find(labels.begin(), labels.end(), label) != labels.end();
+}
+
+std::vector<std::string> Rows(const nlohmann::json& dump) {
+    std::vector<std::string> rows;
+    for (int line = 0; line < 5; ++line) rows.push_back(RowLetters(dump, line));
+    return rows;
+}
+
+TEST(HeadlessMenus, AFirstRunWithTheBlindProfileThenAFrenchGridPlayedByVoiceToTheScore) {
+    const ScriptRun run = RunScript("menus_first_run_blind_fr.txt", "--lang fr --seed 7");
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.dumps.size(), 4u);
+    EXPECT_TRUE(Open(run.dumps[0], "TopParam"));
+    EXPECT_TRUE(Open(run.dumps[0], "NavigationParam"));
+    EXPECT_EQ(run.dumps[1]["layout"], "TotalPortrait");
+    EXPECT_EQ(run.dumps[1]["menu"], "GridChoice");
+    EXPECT_TRUE(Said(run, "Grilles de taille 5."));
+    EXPECT_EQ(run.dumps[2]["menu"], "Game");
+    const auto& score = run.dumps[3];
+    EXPECT_TRUE(Open(score, "ScorePopup"));
+    EXPECT_EQ(score["stars"], 3);
+    EXPECT_EQ(Rows(score), (std::vector<std::string>{".LOTO", "DIRES", "IL.NE", "SALIR", ".SERA"}));
+}
+
+TEST(HeadlessMenus, AFirstRunWithThePartiallySightedProfileThenAnEnglishGridWithHints) {
+    const ScriptRun run = RunScript("menus_first_run_sighted_en.txt", "--lang en --seed 7");
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.dumps.size(), 4u);
+    EXPECT_EQ(run.dumps[0]["layout"], "PartielPortrait");
+    EXPECT_EQ(run.dumps[0]["menu"], "MainMenu");
+    EXPECT_EQ(run.dumps[1]["menu"], "Game");
+    // Two hints placed two letters of the first word, MAST.
+    const std::string first = RowLetters(run.dumps[2], 0);
+    EXPECT_EQ(std::count_if(first.begin(), first.end(), [](char c) { return c != '.'; }), 2) << first;
+    for (std::size_t i = 0; i < first.size(); ++i)
+        if (first[i] != '.') {
+            EXPECT_EQ(first[i], std::string(".MAST")[i]);
+        }
+    const auto& score = run.dumps[3];
+    EXPECT_TRUE(Open(score, "ScorePopup"));
+    EXPECT_EQ(Rows(score), (std::vector<std::string>{".MAST", "OUTER", "IS.WE", "LINEN", ".CORD"}));
+}
+
+TEST(HeadlessMenus, AGridLeftIsResumedWithItsProgressTimeAndRevealsThenRestarted) {
+    const ScriptRun run = RunScript("menus_resume_restart.txt", "--lang en --seed 7");
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.dumps.size(), 4u);
+    const auto& left = run.dumps[0];
+    EXPECT_EQ(left["menu"], "MainMenu");
+    EXPECT_EQ(left["revealed"], 1);
+    const auto resume = run.dumps[1];
+    EXPECT_EQ(resume["menu"], "ResumeGame");
+    EXPECT_TRUE(Shows(resume, "Words found: 4 / 12")) << resume["labels"].dump();
+    EXPECT_TRUE(Shows(resume, "Time: " + left["elapsedText"].get<std::string>())) << resume["labels"].dump();
+    EXPECT_TRUE(Shows(resume, "Words revealed: 1 / 2"));
+    EXPECT_TRUE(Said(run, "Time spent: 0 minutes and " +
+                              std::to_string(static_cast<int>(left["elapsed"].get<double>())) + " seconds."));
+    const auto& continued = run.dumps[2];
+    EXPECT_EQ(continued["menu"], "Game");
+    EXPECT_EQ(continued["revealed"], 1);
+    EXPECT_GE(continued["elapsed"].get<double>(), std::floor(left["elapsed"].get<double>()));
+    EXPECT_EQ(Rows(continued), Rows(left));
+    EXPECT_EQ(RowLetters(left, 0), ".MAST");
+    const auto& restarted = run.dumps[3];
+    EXPECT_EQ(restarted["menu"], "Game");
+    EXPECT_EQ(restarted["revealed"], 0);
+    EXPECT_LT(restarted["elapsed"].get<double>(), 2.0);
+    EXPECT_EQ(Rows(restarted), std::vector<std::string>(5, "....."));
+}
+
+TEST(HeadlessMenus, TheLanguageSwitchedFromTheOptionsComesBackToTheMainMenuInFrench) {
+    const ScriptRun run = RunScript("menus_language_switch.txt", "--lang en --seed 7");
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.dumps.size(), 3u);
+    EXPECT_EQ(run.dumps[0]["popupIndex"], 4);
+    EXPECT_TRUE(Open(run.dumps[0], "Option"));
+    // English asked while in English: the player is asked to repeat.
+    EXPECT_TRUE(Said(run, "Sorry, I did not understand. Please say it again."));
+    EXPECT_EQ(run.dumps[1]["menu"], "MainMenu");
+    EXPECT_EQ(run.dumps[1]["popupIndex"], 0);
+    EXPECT_TRUE(Shows(run.dumps[1], "Nouvelles grilles"));
+    EXPECT_TRUE(Said(run, "Pour commencer une nouvelle grille, dites : nouvelle."));
+    EXPECT_EQ(run.dumps[2]["menu"], "SizeChoice");
+}
+
+TEST(HeadlessMenus, OptionsOpenedDuringAGamePauseItsTimerUntilTheyClose) {
+    const ScriptRun run = RunScript("menus_options_in_game.txt", "--lang en --seed 7");
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.dumps.size(), 3u);
+    const double before = run.dumps[0]["elapsed"].get<double>();
+    EXPECT_GT(before, 1.0);
+    EXPECT_EQ(run.dumps[1]["popupIndex"], 4);
+    EXPECT_TRUE(Open(run.dumps[1], "Option"));
+    // Five seconds with the options open: at most the frame that heard the command.
+    EXPECT_NEAR(run.dumps[1]["elapsed"].get<double>(), before, 0.05);
+    EXPECT_EQ(run.dumps[2]["popupIndex"], 0);
+    EXPECT_EQ(run.dumps[2]["menu"], "Game");
+    EXPECT_GT(run.dumps[2]["elapsed"].get<double>(), before + 1.0);
+}
+
+TEST(HeadlessMenus, SizeAndGridChosenByVoiceWithNumbersOutOfRange) {
+    const ScriptRun run = RunScript("menus_size_grid_voice.txt", "--lang en --seed 7");
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.dumps.size(), 2u);
+    const std::vector<std::string> replies = {
+        "This size is not offered. Please choose one of the sizes announced.",
+        "Sorry, I did not understand. Please say it again.",
+        "Grids of size 5.",
+        "This is the first grid of the list.",
+        "Grid number 2",
+        "This is the last grid of the list."};
+    auto at = run.speech.begin();
+    for (const std::string& reply : replies) {
+        at = std::find(at, run.speech.end(), reply);
+        EXPECT_NE(at, run.speech.end()) << "missing, or out of order: " << reply;
+    }
+    EXPECT_EQ(run.dumps[0]["menu"], "GridChoice");
+    EXPECT_EQ(run.dumps[1]["menu"], "Game");
+    // The second 5 x 5 grid, the cursor's, is played.
+    EXPECT_TRUE(Shows(run.dumps[1], "A boy, to his mother and father")) << run.dumps[1]["labels"].dump();
 }
 
 }  // namespace

@@ -150,7 +150,9 @@ UIMenu* BuildGridChoice(SceneObject* menus, EOrientation orientation) {
     SceneObject* viewport = MakeBox(object, "Viewport", Place{{0, 0}, {1, 1}, 40, 220, 90, kBelowTopBar + 300});
     menu->gridContent = MakeBox(viewport, "Panels", Place{{0, 1}, {1, 1}, 0, -10, 0, 0});
     const Vector2 panelSize = portrait ? Vector2{900, 1000} : Vector2{760, 860};
-    Layout(menu->gridContent, GridLayoutGroup::Constraint::FixedColumnCount, portrait ? 1 : 2, panelSize, {40, 40});
+    // From the top: the content's height follows the panels, so centring would move them.
+    Layout(menu->gridContent, GridLayoutGroup::Constraint::FixedColumnCount, portrait ? 1 : 2, panelSize, {40, 40})
+        ->SetChildAlignment(Alignment::UpperCenter);
     auto* scroll = viewport->AddComponent<engine::ui::ScrollView>(BoxOf(viewport), BoxOf(menu->gridContent));
     scroll->SetHorizontal(false);
     scroll->SetFitContentToLayout(true);

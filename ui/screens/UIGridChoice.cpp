@@ -97,7 +97,11 @@ void UIGridChoice::Speaker() {
 void UIGridChoice::ClickButton(const std::shared_ptr<GridData>& grid) {
     if (!grid) return;
     Tweakables::Instance().data.SelectedGridDataSO.SetCurrentGridData(grid);
-    if (auto* gridHandler = screens::Grid()) gridHandler->Init(grid);
+    if (auto* gridHandler = screens::Grid()) {
+        // The time played since the last word found would be lost when the grid is loaded again.
+        if (gridHandler->GridData() != nullptr) gridHandler->SaveCurrentGrid();
+        gridHandler->Init(grid);
+    }
     if (auto* mode = Mode()) mode->NextMenu();
 }
 

@@ -269,6 +269,7 @@ protected:
         saved->_revealedWordsNb = revealed;
         saved->_wordsSavedData.front()._state = E_WordState::Found;
         Tweakables::Instance().save.Save();
+        grid->Init(sun);  // the handler plays from that record, as after a restart of the game
         Heard();
         Say("in progress");
         Say("size five");
@@ -319,6 +320,22 @@ TEST_F(ResumeTest, TheTimeObjectiveFailsAtTheLimitAndRestartClearsTheProgress) {
     EXPECT_EQ(saved->_revealedWordsNb, 0);
     EXPECT_EQ(grid->RevealedWordsNb(), 0);
     EXPECT_LT(grid->ElapsedTime(), 1.0f);
+}
+
+TEST_F(ResumeTest, TheTimePlayedBeforeAnyWordIsFoundIsKeptWhenTheGridIsLeft) {
+    Open(ESpeechMode::Partiel, ESpeechMode::Sans, {Grid("en_5x5_sun.json")});
+    Say("new");
+    Say("size five");
+    Say("play");
+    ASSERT_EQ(handler->ShownMenuName(), "Game");
+    RunFrames(60 * 4 + 10);
+    Say("main menu");
+    Say("in progress");
+    Say("size five");
+    Say("play");
+    ASSERT_EQ(handler->ShownMenuName(), "ResumeGame");
+    EXPECT_EQ(Screen<UIResumeGame>(3)->_timeLbl->text(), "Time: 00:04");
+    EXPECT_EQ(Tweakables::Instance().save.GetGridSavedData(catalog->GridsDatas().front()->_id)->_elapsedTime, 4);
 }
 
 TEST_F(MenusTest, TheOptionsSwitchTheMusicAndTheLanguage) {
