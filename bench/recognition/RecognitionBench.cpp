@@ -316,6 +316,7 @@ PocketSphinxRecognition::Options BenchOptions() {
     if (const char* p = std::getenv("BENCH_PENALTY")) options.outOfVocabularyPhoneLog10 = std::atof(p);
     if (const char* v = std::getenv("BENCH_VARIANTS")) options.variantsPerWord = std::strtoul(v, nullptr, 10);
     if (std::getenv("BENCH_NO_REJECT") != nullptr) options.rejectOutOfVocabulary = false;
+    if (const char* m = std::getenv("BENCH_MARGIN")) options.outOfVocabularyMargin = std::atof(m);
     if (std::getenv("BENCH_WHOLE") != nullptr) options.wholeUtterance = true;
     if (const char* f = std::getenv("BENCH_FLOOR")) options.noiseFloor = static_cast<float>(std::atof(f));
     if (const char* d = std::getenv("BENCH_DUMP")) options.grammarDumpPrefix = d;
@@ -332,12 +333,13 @@ struct Outcome {
     std::string text;
     double latencyMs = 0;
     double seconds = 0;
+    double margin = 0;  // of the phrase decoded, when the phone-loop decoder runs
 };
 
 // One recogniser per thread, kept on one grammar as long as the items allow.
 class Listener {
 public:
-    explicit Listener(PocketSphinxRecognition::Options options) : recogniser_(std::move(options)) {
+    explicit Listener(PocketSphinxRecognition::Options options) : recogniser_(WithTap(std::move(options), this)) {
         recogniser_.resultReceived.Add([this](const std::string& t) { text_ = t, result_ = true, done_ = true; });
         recogniser_.errorReceived.Add([this](const std::string& t) { text_ = t, result_ = false, done_ = true; });
     }
@@ -353,6 +355,7 @@ public:
             grammar_ = grammarIndex;
         }
         done_ = false;
+        margin_ = -1e30;
         recogniser_.StartListening("Speak any");
         recogniser_.PushAudio(pcm.data(), pcm.size());
         recogniser_.WaitIdle();  // decoded while spoken, as with a microphone
@@ -362,10 +365,16 @@ public:
             recogniser_.Poll();
             if (!done_) std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
-        return {result_, text_, Ms(Clock::now() - start), double(pcm.size()) / kRate};
+        return {result_, text_, Ms(Clock::now() - start), double(pcm.size()) / kRate, margin_};
     }
 
 private:
+    static PocketSphinxRecognition::Options WithTap(PocketSphinxRecognition::Options options, Listener* self) {
+        options.scoreTap = [self](const std::string&, double margin) { self->margin_ = margin; };
+        return options;
+    }
+
+    double margin_ = 0;
     PocketSphinxRecognition recogniser_;
     int grammar_ = -1;
     std::string language_ = "en";
@@ -510,6 +519,24 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
         std::printf("latency StopListening -> result: median %.2f ms over %zu utterances; %.2f ms over the %zu of "
                     "2 s +- 0.35 s\n",
                     Median(latency), latency.size(), Median(latency2s), latency2s.size());
+        if (std::getenv("BENCH_MARGIN_SWEEP") != nullptr) {
+            // Each threshold on the margin, from the margins of this one run.
+            for (double t = -60; t <= 20; t += 5) {
+                std::map<std::string, Tally> right, accepted;
+                for (size_t j = 0; j < jobs.size(); ++j) {
+                    const Item& item = cat.items[jobs[j].item];
+                    const Result& r = results[j];
+                    const bool kept = r.outcome.gotResult && r.outcome.margin >= t;
+                    const std::string key = item.language + " " + kNoiseName[jobs[j].noise];
+                    if (item.kind == Kind::Outside) accepted[key].Add(kept);
+                    else right[key].Add(r.right && kept);
+                }
+                std::printf("margin >= %5.1f:", t);
+                for (const auto& [key, tally] : right)
+                    std::printf("  %s %5.1f%% (fa %4.1f%%)", key.c_str(), tally.Percent(), accepted[key].Percent());
+                std::printf("\n");
+            }
+        }
         if (std::getenv("BENCH_MISSES") != nullptr)
             for (const auto& [what, count] : misses) std::printf("  miss x%d %s\n", count, what.c_str());
     }

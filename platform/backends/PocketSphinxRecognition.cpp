@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <set>
 #include <utility>
@@ -141,6 +142,7 @@ public:
                 extraWords_.emplace_back(std::move(token), phone);
             }
         }
+        if (std::isfinite(options_.outOfVocabularyMargin) && !garbage_.empty()) StartPhoneLoop();
     }
 
     // Dither: stretches of exact digital silence (synthesised or pushed audio) otherwise
@@ -157,6 +159,7 @@ public:
 
     ~Engine() {
         std::lock_guard lock(LibraryMutex());
+        if (loop_ != nullptr) ps_free(loop_);
         if (ps_ != nullptr) ps_free(ps_);
         if (config_ != nullptr) cmd_ln_free_r(config_);
     }
@@ -167,6 +170,35 @@ public:
     ps_decoder_t* Ps() const { return ps_; }
     const std::string& Error() const { return error_; }
     bool HasSearch() const { return hasSearch_; }
+
+    bool StartUtterance() {
+        if (ps_start_utt(ps_) != 0) return false;
+        loopActive_ = loop_ != nullptr && ps_start_utt(loop_) == 0;
+        return true;
+    }
+
+    void Process(const int16_t* samples, size_t count, bool whole) {
+        ps_process_raw(ps_, samples, count, FALSE, whole ? TRUE : FALSE);
+        if (loopActive_) ps_process_raw(loop_, samples, count, FALSE, whole ? TRUE : FALSE);
+    }
+
+    // Ends the utterance: the best hypothesis, and how much better per frame it fits than
+    // the free phone loop (NaN without the loop).
+    const char* EndUtterance(double& margin) {
+        ps_end_utt(ps_);
+        int32 score = 0;
+        const char* hyp = ps_get_hyp(ps_, &score);
+        margin = std::numeric_limits<double>::quiet_NaN();
+        if (loopActive_) {
+            ps_end_utt(loop_);
+            int32 loopScore = 0;
+            const char* any = ps_get_hyp(loop_, &loopScore);
+            const int frames = ps_get_n_frames(ps_);
+            if (hyp != nullptr && any != nullptr && frames > 0) margin = double(score - loopScore) / frames;
+            loopActive_ = false;
+        }
+        return hyp;
+    }
 
     // The phrase of a hypothesis; empty when it is not one whole phrase of the vocabulary.
     std::string PhraseOf(const char* hyp) const {
@@ -328,6 +360,35 @@ private:
         return ok;
     }
 
+    // A second decoder on the same model listening for any run of phones, to measure how
+    // well the best phrase fits against anything at all.
+    void StartPhoneLoop() {
+        {
+            std::lock_guard lock(LibraryMutex());
+            loop_ = ps_init(config_);
+        }
+        if (loop_ == nullptr) return;
+        for (const auto& token : garbage_) ps_add_word(loop_, token.c_str(), token.c_str() + 4, FALSE);
+        logmath_t* lmath = ps_get_logmath(loop_);
+        fsg_model_t* fsg = fsg_model_init("phones", lmath, cmd_ln_float32_r(config_, "-lw"), 3);
+        fsg->start_state = 0;
+        fsg->final_state = 1;
+        const int32 perPhone = Scaled(logmath_log(lmath, 1.0 / double(garbage_.size())));
+        for (const auto& token : garbage_) {
+            const int32 wid = fsg_model_word_add(fsg, token.c_str());
+            fsg_model_trans_add(fsg, 0, 2, perPhone, wid);
+            fsg_model_trans_add(fsg, 2, 2, perPhone, wid);
+            fsg_model_trans_add(fsg, 2, 1, perPhone, wid);
+            fsg_model_trans_add(fsg, 0, 1, perPhone, wid);
+        }
+        if (ps_set_fsg(loop_, "phones", fsg) != 0 || ps_set_search(loop_, "phones") != 0) {
+            std::lock_guard lock(LibraryMutex());
+            ps_free(loop_);
+            loop_ = nullptr;
+        }
+        fsg_model_free(fsg);
+    }
+
     void Dump(fsg_model_t* fsg) const {
         fsg_model_writefile(fsg, (options_.grammarDumpPrefix + ".fsg").c_str());
         std::ofstream dict(options_.grammarDumpPrefix + ".dict");
@@ -352,6 +413,8 @@ private:
     pronunciation::PhoneSet phoneSet_;
     cmd_ln_t* config_ = nullptr;
     ps_decoder_t* ps_ = nullptr;
+    ps_decoder_t* loop_ = nullptr;
+    bool loopActive_ = false;
     std::string error_;
     std::set<std::string> phones_;
     std::vector<std::string> garbage_;
@@ -420,7 +483,7 @@ void PocketSphinxRecognition::Decoder::Start() {
     started_ = true;
     peakRms_ = 0.0;
     frame_.clear();
-    inUtterance_ = engine_->Ps() != nullptr && engine_->HasSearch() && ps_start_utt(engine_->Ps()) == 0;
+    inUtterance_ = engine_->Ps() != nullptr && engine_->HasSearch() && engine_->StartUtterance();
 }
 
 void PocketSphinxRecognition::Decoder::Feed(const std::vector<int16_t>& audio) {
@@ -443,7 +506,7 @@ void PocketSphinxRecognition::Decoder::Feed(const std::vector<int16_t>& audio) {
     if (options_.wholeUtterance) {
         utterance_.insert(utterance_.end(), samples->begin(), samples->end());
     } else {
-        ps_process_raw(engine_->Ps(), samples->data(), samples->size(), FALSE, FALSE);
+        engine_->Process(samples->data(), samples->size(), false);
     }
 }
 
@@ -461,12 +524,11 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         out = "Speech recognition has no vocabulary to listen for";
     } else {
         if (options_.wholeUtterance && !utterance_.empty())
-            ps_process_raw(engine_->Ps(), utterance_.data(), utterance_.size(), FALSE, TRUE);
+            engine_->Process(utterance_.data(), utterance_.size(), true);
         utterance_.clear();
-        ps_end_utt(engine_->Ps());
+        double margin = 0;
+        const char* hyp = engine_->EndUtterance(margin);
         inUtterance_ = false;
-        int32 score = 0;
-        const char* hyp = ps_get_hyp(engine_->Ps(), &score);
         if (peakRms_ < kSilenceRms) {
             out = "Only silence was heard";
         } else if (hyp == nullptr || *hyp == '\0') {
@@ -474,6 +536,9 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         } else {
             out = engine_->PhraseOf(hyp);
             ok = !out.empty();
+            if (options_.scoreTap) options_.scoreTap(out, margin);
+            // Worse than any run of phones by more than the margin allows: not a phrase.
+            if (ok && margin < options_.outOfVocabularyMargin) ok = false;
             if (!ok) out = "What was heard is not in the vocabulary";
         }
     }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,6 +48,12 @@ public:
         // (before the language weight); higher rejects more.
         bool rejectOutOfVocabulary = true;
         double outOfVocabularyPhoneLog10 = -2.0;
+        // And a second decoder hears any run of phones beside the phrases: a phrase that
+        // fits worse than it by more than this (log score per 10 ms frame) is refused.
+        // Not finite: no second decoder.
+        double outOfVocabularyMargin = -std::numeric_limits<double>::infinity();
+        // Sees each phrase decoded and its margin, on the worker thread (benchmarks).
+        std::function<void(const std::string& phrase, double margin)> scoreTap;
         // Decode the utterance in one pass when it ends, its cepstral mean taken over the
         // whole of it: no drift from earlier utterances, at the cost of the decoding time
         // after StopListening. False decodes audio as it arrives.
