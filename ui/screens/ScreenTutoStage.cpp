@@ -1,0 +1,211 @@
+#include "ui/screens/ScreenTutoStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "localization/Localization.h"
+#include "localization/OnLocalize.h"
+#include "tutorial/TutoHandler.h"
+#include "ui/screens/ScreenAdsAdapters.h"
+#include "ui/screens/ScreenBuild.h"
+#include "ui/screens/UIHandler.h"
+#include "ui/toolkit/Button.h"
+
+namespace echogrid::screens {
+
+using engine::ui::Canvas;
+using engine::ui::Image;
+using engine::ui::Label;
+using engine::ui::RectTransform;
+
+namespace {
+
+SceneObject* FindIn(SceneObject* object, std::string_view name) {
+    if (object->isDestroying()) return nullptr;
+    if (object->name() == name) return object;
+    for (std::size_t i = 0; i < object->childCount(); ++i)
+        if (SceneObject* found = FindIn(object->GetChild(i), name)) return found;
+    return nullptr;
+}
+
+// A rectangle in screen pixels (top-left origin) back in a canvas's units.
+Rect ScreenToCanvasRect(const Canvas& canvas, const Rect& screen) {
+    const Vector2 a = canvas.ScreenToCanvas({screen.x, screen.y});
+    const Vector2 b = canvas.ScreenToCanvas({screen.x + screen.width, screen.y + screen.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// Places `box` so that, under its current parent, it covers `world` (canvas units).
+void PlaceAt(RectTransform& box, const Rect& world) {
+    const RectTransform* parent = box.parentTransform();
+    if (parent == nullptr) return;
+    const engine::ui::Affine toWorld = parent->LocalToWorld();
+    const Vector2 a = toWorld.Inverse(world.min());
+    const Vector2 b = toWorld.Inverse({world.xMax(), world.yMax()});
+    const Vector2 centre{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const Vector2 scale = box.localScale();
+    const Vector2 size{scale.x != 0 ? std::abs(b.x - a.x) / scale.x : 0.0f,
+                       scale.y != 0 ? std::abs(b.y - a.y) / scale.y : 0.0f};
+    box.SetAnchors({0, 0}, {0, 0});
+    box.SetPivot({0.5f, 0.5f});
+    box.SetSizeDelta(size);
+    box.SetAnchoredPosition(centre - parent->rect().min());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- ScreenTutoStage
+
+SceneObject* ScreenTutoStage::FindElement(std::string_view name) {
+    UIHandler* screens = handler.Get();
+    if (screens == nullptr || screens->currentUI == nullptr) return nullptr;
+    return FindIn(&screens->currentUI->sceneObject(), name);
+}
+
+int32_t ScreenTutoStage::SiblingIndex(const SceneObject& element) {
+    const auto* box = element.GetComponent<RectTransform>();
+    return box ? box->GetSiblingIndex() : -1;
+}
+
+bool ScreenTutoStage::Move(SceneObject& element, SceneObject* parent, int32_t siblingIndex) {
+    auto* box = element.GetComponent<RectTransform>();
+    if (box == nullptr) return element.SetParent(parent);
+    homes_.erase(std::remove_if(homes_.begin(), homes_.end(), [](const Home& h) { return !h.element; }), homes_.end());
+    auto home = std::find_if(homes_.begin(), homes_.end(), [&](const Home& h) { return h.element.Get() == &element; });
+
+    if (home != homes_.end() && parent != nullptr && home->parent.Get() == parent) {
+        if (!box->SetParent(parent)) return false;
+        box->SetAnchors(home->anchorMin, home->anchorMax);
+        box->SetPivot(home->pivot);
+        box->SetSizeDelta(home->sizeDelta);
+        box->SetAnchoredPosition(home->anchoredPosition);
+        homes_.erase(home);
+    } else {
+        Canvas* from = element.GetComponentInParent<Canvas>();
+        if (from) from->UpdateLayout();
+        const Rect screen = from ? from->CanvasToScreen(box->WorldRect()) : Rect{};
+        const bool first = home == homes_.end();
+        if (first)
+            homes_.push_back({&element, element.parent(), box->anchorMin(), box->anchorMax(), box->pivot(),
+                              box->anchoredPosition(), box->sizeDelta()});
+        if (!box->SetParent(parent)) {
+            if (first) homes_.pop_back();
+            return false;
+        }
+        if (const Canvas* to = element.GetComponentInParent<Canvas>(); from && to)
+            PlaceAt(*box, ScreenToCanvasRect(*to, screen));
+    }
+    if (siblingIndex >= 0)
+        box->SetSiblingIndex(siblingIndex);
+    else
+        box->SetAsLastSibling();
+    return true;
+}
+
+bool ScreenTutoStage::SetTouchInput(bool enabled) {
+    UIHandler* screens = handler.Get();
+    const Canvas* canvas = screens ? screens->sceneObject().GetComponentInParent<Canvas>() : nullptr;
+    auto* input = canvas ? canvas->sceneObject().GetComponent<engine::ui::InputReceiver>() : nullptr;
+    if (input == nullptr) return false;
+    input->SetEnabled(enabled);
+    return true;
+}
+
+void ScreenTutoStage::BuildExtra(SceneObject& copy, const TutoTemplateData& data, const std::string& text) {
+    auto* box = copy.AddComponent<RectTransform>();
+    PlaceBox(box, Place{{data.anchorMin[0], data.anchorMin[1]}, {data.anchorMax[0], data.anchorMax[1]}});
+    Image* picture = nullptr;
+    if (!data.sprite.empty()) {
+        if (InsideContentFolder(data.sprite)) {
+            picture = copy.AddComponent<Image>(Color::White());
+            picture->SetSprite(data.sprite);
+            picture->SetPreserveAspect(true);
+            picture->SetRaycastTarget(false);
+        } else {
+            engine::Log::Warning("Tutorial extra \"" + data.name + "\": picture \"" + data.sprite +
+                                 "\" is not inside the content folder; not shown");
+        }
+    }
+    if (text.empty()) return;
+    // A text alone gets a dark panel so it reads over any screen.
+    if (picture == nullptr) {
+        auto* panel = copy.AddComponent<Image>(Color{0, 0, 0, 0.85f});
+        panel->SetSprite("rounded");
+        panel->SetRaycastTarget(false);
+    }
+    Label* label = MakeLabel(&copy, "Text", Stretch(20), text, kBodyFont);
+    label->SetWrap(true);
+    ApplyCurrentFont(label);
+}
+
+// ---------------------------------------------------------------- TutoLauncher
+
+void TutoLauncher::Awake() { Localization::RegisterScreenRoot(*sceneObject().root()); }
+
+void TutoLauncher::Start() {
+    UIHandler* screens = handler.Get();
+    if (screens == nullptr || tutorial == nullptr) return;
+    if (screens->currentUI != nullptr) {
+        tutorial->SetActive(true);
+        return;
+    }
+    token_ = screens->OnChangeMode.Add([this] {
+        Unsubscribe();
+        if (tutorial) tutorial->SetActive(true);
+    });
+}
+
+void TutoLauncher::Unsubscribe() {
+    if (UIHandler* screens = handler.Get()) screens->OnChangeMode.Remove(token_);
+    token_ = engine::kNoSubscription;
+}
+
+void TutoLauncher::OnDestroy() {
+    Unsubscribe();
+    Localization::UnregisterScreenRoot(*sceneObject().root());
+}
+
+// ---------------------------------------------------------------- building
+
+TutoHandler* BuildTutorial(UIHandler* screens) {
+    if (screens == nullptr) return nullptr;
+    SceneObject* root = SceneObject::Create("Tutorial");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>(Vector2{1080, 1920}, 0.5f)->SetSortingOrder(kTutorialSortingOrder);
+    root->AddComponent<engine::ui::InputReceiver>();
+
+    // Swallows every touch while the tutorial runs; only its button answers.
+    Image* background = MakeImage(root, "TutoBackground", Stretch(), "rect", Color{0, 0, 0, 0.75f});
+    toolkit::Button* next =
+        MakeButton(&background->sceneObject(), "TutoNextButton", Fixed({0.5f, 1}, {380, 150}, {0, -10}), "Continue");
+    if (Label* label = ButtonLabel(next))
+        label->sceneObject().AddComponent<OnLocalize>("CONTINUE_BTN", [label](const std::string& t) { label->SetText(t); });
+    background->sceneObject().SetActive(false);
+
+    SceneObject* object = MakeBox(root, "TutoHandler", Stretch());
+    // What a step brings forward is shown, not played.
+    object->AddComponent<engine::ui::CanvasGroup>()->SetBlocksRaycasts(false);
+    auto* stage = object->AddComponent<ScreenTutoStage>();
+    stage->handler = screens;
+    auto* tuto = object->AddComponent<TutoHandler>();
+    tuto->background = &background->sceneObject();
+    tuto->stage = stage;
+    next->OnClick().Add([tuto] {
+        if (tuto->InTuto()) tuto->Next();
+    });
+    object->SetActive(false);
+
+    auto* launcher = root->AddComponent<TutoLauncher>();
+    launcher->handler = screens;
+    launcher->tutorial = object;
+    return tuto;
+}
+
+}  // namespace echogrid::screens

@@ -1,0 +1,69 @@
+#pragma once
+// The first-start tutorial over the screens: a canvas of its own above them with the
+// dimming layer, a Continue button and the handler's object where a step's elements come
+// forward, and the stage that finds, moves and dresses those elements.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/ui/Geometry.h"
+#include "tutorial/TutoStage.h"
+
+namespace echogrid {
+class TutoHandler;
+class UIHandler;
+}  // namespace echogrid
+
+namespace echogrid::screens {
+
+class ScreenTutoStage : public engine::Component, public ITutoStage {
+public:
+    engine::WeakRef<UIHandler> handler;
+
+    // Inside the layout on display only (inactive objects included).
+    engine::SceneObject* FindElement(std::string_view name) override;
+    int32_t SiblingIndex(const engine::SceneObject& element) override;
+    // Back under the parent it was taken from, an element gets its own box back exactly
+    // (the layout may have been resized meanwhile); elsewhere it keeps its screen rectangle.
+    bool Move(engine::SceneObject& element, engine::SceneObject* parent, int32_t siblingIndex) override;
+    // The screens' canvas InputReceiver.
+    bool SetTouchInput(bool enabled) override;
+    void BuildExtra(engine::SceneObject& copy, const TutoTemplateData& data, const std::string& text) override;
+
+private:
+    struct Home {
+        engine::WeakRef<engine::SceneObject> element;
+        engine::WeakRef<engine::SceneObject> parent;
+        engine::ui::Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    };
+    std::vector<Home> homes_;
+};
+
+// Wakes the tutorial's handler object when the screens show their first layout, so the
+// steps find the elements of a layout on display.
+class TutoLauncher : public engine::Component {
+public:
+    engine::WeakRef<UIHandler> handler;
+    engine::SceneObject* tutorial = nullptr;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void Unsubscribe();
+    engine::SubscriptionToken token_ = engine::kNoSubscription;
+};
+
+inline constexpr int32_t kTutorialSortingOrder = 100;
+
+// The root "Tutorial" (canvas at kTutorialSortingOrder, input receiver) with
+// "TutoBackground" (and its "TutoNextButton") and "TutoHandler". Call inside a scene
+// builder, after the screens; returns the handler.
+TutoHandler* BuildTutorial(UIHandler* screens);
+
+}  // namespace echogrid::screens
