@@ -16,6 +16,7 @@
 #include "ui/screens/UIGameScorePopup.h"
 #include "ui/screens/UIGameWordWritingPopup.h"
 #include "ui/screens/UIHandler.h"
+#include "ui/screens/UINoticeCredits.h"
 #include "ui/screens/MenusBuilder.h"
 #include "ui/screens/UISmallScreens.h"
 #include "ui/toolkit/Button.h"
@@ -331,6 +332,26 @@ Top* TopButton(SceneObject* parent, const std::string& name, const Place& place,
     return top;
 }
 
+// A full-screen text with its title and a back button, over the menus and the options.
+template <class Screen>
+Screen* BuildTextScreen(SceneObject* parent, const std::string& name, const std::string& titleKey) {
+    Image* panel = MakeImage(parent, name, Stretch(), "rect", Color{0, 0, 0, 0.97f});
+    auto* screen = panel->sceneObject().AddComponent<Screen>();
+    screen->title = MakeLabel(&panel->sceneObject(), "Title", Place{{0, 1}, {1, 1}, 250, -(kTopBar + 10), 250, 10},
+                              "", kTitleFont);
+    screen->title->SetBold(true);
+    screen->titleKey = titleKey;
+    screen->text = MakeLabel(&panel->sceneObject(), "Text", Place{{0, 0}, {1, 1}, 60, 60, 60, kTopBar + 40}, "",
+                             kBodyFont);
+    screen->text->SetAlignment(Alignment::UpperLeft);
+    toolkit::Button* back = MakeButton(&panel->sceneObject(), "TextReturnButton", Fixed({0, 1}, kTopBarButton, {15, -10}),
+                                       "Back");
+    ButtonLabel(back)->SetFontSize(kButtonFont);
+    back->OnClick().Add([screen] { screen->Return(); });
+    panel->sceneObject().SetActive(false);
+    return screen;
+}
+
 }  // namespace
 
 UIGameGridCell* MakeGridCell(SceneObject* parent, int32_t x, int32_t y) {
@@ -379,6 +400,8 @@ SceneObject* BuildLayout(SceneObject* parent, ESpeechMode navigation, EOrientati
     SceneObject* popupsObject = MakeBox(root, "Popups", Stretch());
     mode->popups = popupsObject->AddComponent<Popups>();
     BuildOptionPopups(popupsObject, mode->popups, orientation);
+    mode->notice = BuildTextScreen<UINotice>(root, "Notice", "LEGAL_NOTICE");
+    mode->credit = BuildTextScreen<UICredit>(root, "Credits", "CREDITS");
 
     // The native ad shows on the main menu, where there is room for it.
     mode->pub = BuildPub(root, &mode->menuList.front()->sceneObject(), g.portrait);

@@ -82,10 +82,14 @@ void SetShown(SceneObject* object, bool shown) {
     if (object != nullptr && object->activeSelf() != shown) object->SetActive(shown);
 }
 
-std::string CurrentFontFamily() {
-    const std::string& path = Tweakables::Instance().UI.CurrentFontPro();
+namespace {
+std::string FamilyOf(const std::string& path) {
     return path.find("OpenDyslexic") != std::string::npos ? "OpenDyslexic" : engine::ui::kDefaultFont;
 }
+}  // namespace
+
+std::string CurrentFontFamily() { return FamilyOf(Tweakables::Instance().UI.CurrentFontPro()); }
+std::string CurrentPlainFontFamily() { return FamilyOf(Tweakables::Instance().UI.CurrentFont()); }
 
 void ApplyCurrentFont(Label* label) {
     if (label == nullptr) return;

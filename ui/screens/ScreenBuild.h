@@ -61,6 +61,8 @@ void SetShown(T* component, bool shown) {
 
 // The font family of the current settings ("Roboto" or "OpenDyslexic").
 std::string CurrentFontFamily();
+// The family of the plain text blocks (notice, credits).
+std::string CurrentPlainFontFamily();
 // The label takes the current font unless it already has it.
 void ApplyCurrentFont(engine::ui::Label* label);
 

@@ -16,6 +16,7 @@
 #include "ui/screens/GameServices.h"
 #include "ui/screens/ScreenBuild.h"
 #include "ui/screens/UIMenu.h"
+#include "ui/screens/UINoticeCredits.h"
 #include "ui/screens/UIOptions.h"
 #include "ui/screens/UISkinSO.h"
 #include "ui/screens/UISmallScreens.h"
@@ -253,6 +254,16 @@ void UIMode::RefreshSkin() {
 
 void UIMode::ReSpeak() {
     if (UIMenu* menu = CurrentMenu()) menu->Speaker();
+}
+
+void UIMode::ShowNotice() {
+    screens::SetShown(notice, true);
+    BlockMenu();
+}
+
+void UIMode::ShowCredits() {
+    screens::SetShown(credit, true);
+    BlockMenu();
 }
 
 void UIMode::BlockMenu() {

@@ -33,6 +33,8 @@ class UIMessage;
 class UIReturn;
 class UIInfo;
 class UIButtonOption;
+class UINotice;
+class UICredit;
 class Pub;
 class UITopParam;
 class UINavigationParam;
@@ -70,6 +72,9 @@ public:
     engine::ui::Image* background = nullptr;
     Pub* pub = nullptr;
     engine::SceneObject* block = nullptr;
+    // The legal notice and the credits, opened from the options.
+    UINotice* notice = nullptr;
+    UICredit* credit = nullptr;
 
     void StartMenu();
     void DisplayMenu();
@@ -83,6 +88,8 @@ public:
     void RefreshSkin();
     void ReSpeak();
     void BlockMenu();
+    void ShowNotice();
+    void ShowCredits();
 
     // The menu at menuIndex, or null when the index is outside the list.
     UIMenu* CurrentMenu() const;

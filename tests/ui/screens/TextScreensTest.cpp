@@ -1,0 +1,66 @@
+#include "ui/screens/UINoticeCredits.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/ui/Label.h"
+#include "localization/Localization.h"
+#include "save/Tweakables.h"
+#include "tests/ui/screens/ScreensFixture.h"
+#include "ui/screens/UIHandler.h"
+
+namespace echogrid::testing {
+namespace {
+
+class TextScreensTest : public ScreensTest {
+protected:
+    template <class Screen>
+    Screen* Make() {
+        auto* object = engine::SceneObject::Create("Screen");
+        object->SetActive(false);
+        auto* screen = object->AddComponent<Screen>();
+        screen->title = engine::SceneObject::Create("Title", object)->AddComponent<engine::ui::Label>();
+        screen->text = engine::SceneObject::Create("Text", object)->AddComponent<engine::ui::Label>();
+        return screen;
+    }
+};
+
+TEST_F(TextScreensTest, NoticeAndCreditsShowTheirTextInTheDyslexiaFontsAndFollowTheLanguage) {
+    Tweakables::Instance().save.currentFont = EFont::OpenDyslexic;
+    UINotice* notice = Make<UINotice>();
+    UICredit* credit = Make<UICredit>();
+    notice->sceneObject().SetActive(true);
+    credit->sceneObject().SetActive(true);
+    EXPECT_EQ(notice->text->text(), Localization::GetText("NOTICE"));
+    EXPECT_EQ(credit->text->text(), Localization::GetText("CREDITS_CONTENT"));
+    EXPECT_EQ(notice->text->font(), "OpenDyslexic");
+    EXPECT_EQ(notice->title->font(), "OpenDyslexic");
+    Localization::RegisterScreenRoot(notice->sceneObject());
+    Localization::SetCurrentLanguage(ELang::French);
+    EXPECT_EQ(notice->text->text(), Localization::ParseCustomTags(Localization::GetText("NOTICE", ELang::French)));
+    EXPECT_NE(notice->text->text(), Localization::GetText("NOTICE", ELang::English));
+    Localization::UnregisterScreenRoot(notice->sceneObject());
+    notice->Return();
+    EXPECT_FALSE(notice->sceneObject().activeSelf());
+}
+
+TEST_F(TextScreensTest, EveryLayoutOpensItsOwnNoticeAndCredits) {
+    Tweakables::Instance().save.firstTime = false;
+    Build();
+    handler->ChangeMode();
+    UIMode* mode = handler->currentUI;
+    ASSERT_NE(mode->notice, nullptr);
+    mode->ShowNotice();
+    EXPECT_TRUE(mode->notice->sceneObject().activeInHierarchy());
+    EXPECT_EQ(mode->notice->title->text(), Localization::GetText("LEGAL_NOTICE"));
+    mode->ShowCredits();
+    EXPECT_EQ(mode->credit->text->text(), Localization::GetText("CREDITS_CONTENT"));
+    // Each layout has its own pair.
+    std::set<const UINotice*> notices;
+    for (engine::SceneObject* layout : handler->Layouts()) notices.insert(layout->GetComponent<UIMode>()->notice);
+    EXPECT_EQ(notices.size(), 6u);
+}
+
+}  // namespace
+}  // namespace echogrid::testing

@@ -1,0 +1,24 @@
+#include "ui/screens/UINoticeCredits.h"
+
+#include "engine/SceneObject.h"
+#include "engine/ui/Label.h"
+#include "localization/Localization.h"
+#include "save/Tweakables.h"
+#include "ui/screens/ScreenBuild.h"
+
+namespace echogrid {
+
+void UITextScreen::Return() { sceneObject().SetActive(false); }
+
+void UITextScreen::OnEnable() {
+    Listener::OnEnable();
+    screens::ApplyCurrentFont(title);
+    if (text) text->SetFont(screens::CurrentPlainFontFamily());
+}
+
+void UITextScreen::OnLocalize() {
+    if (title && !titleKey.empty()) title->SetText(Localization::GetText(titleKey));
+    if (text) text->SetText(Localization::GetText(TextKey()));
+}
+
+}  // namespace echogrid

@@ -1,0 +1,41 @@
+#pragma once
+// The legal notice and credits screens opened from the options: a title and a plain
+// text block, re-read at every change of language or layout.
+#include <string>
+
+#include "voice/Listener.h"
+
+namespace echogrid::engine::ui {
+class Label;
+}
+
+namespace echogrid {
+
+class UITextScreen : public Listener {
+public:
+    engine::ui::Label* title = nullptr;
+    std::string titleKey;
+    engine::ui::Label* text = nullptr;
+
+    // Hides the screen.
+    void Return();
+
+protected:
+    // The base listener step, then the fonts: the plain font for the text, the text
+    // font for the title.
+    void OnEnable() override;
+    void OnLocalize() override;
+    virtual const char* TextKey() const = 0;
+};
+
+class UINotice : public UITextScreen {
+protected:
+    const char* TextKey() const override { return "NOTICE"; }
+};
+
+class UICredit : public UITextScreen {
+protected:
+    const char* TextKey() const override { return "CREDITS_CONTENT"; }
+};
+
+}  // namespace echogrid
