@@ -2,13 +2,19 @@
 
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "gameplay/TextTools.h"
 #include "localization/Localization.h"
 #include "online/GridMenuHandler.h"
 #include "online/GridsCatalogHandler.h"
 #include "ui/screens/GameServices.h"
 #include "ui/screens/UIHandler.h"
+#include "ui/screens/ScreenBuild.h"
 #include "ui/screens/UIMenu.h"
+#include "ui/screens/UISkinSO.h"
+#include "ui/screens/UISmallScreens.h"
+#include "ui/toolkit/Button.h"
 #include "voice/SpeakerHandler.h"
 #include "voice/VoiceCommandsHandler.h"
 
@@ -101,6 +107,30 @@ bool RunCommonCommand(E_VoiceCommand command, UIMenu& menu, CommonCommands which
             return true;
         default:
             return false;
+    }
+}
+
+void SkinButton(toolkit::Button* button, engine::ui::Color color, const std::string& sprite) {
+    if (button == nullptr) return;
+    toolkit::Button::ChangeButtonColors(button, color);
+    if (button->image) {
+        button->image->SetSprite(sprite);
+        button->image->SetColor(color);
+    }
+    for (engine::ui::Label* label : button->sceneObject().GetComponentsInChildren<engine::ui::Label>(true))
+        label->SetColor(UISkinSO::Current().buttonTextColor);
+}
+
+void SkinPanel(engine::SceneObject* root) {
+    if (root == nullptr) return;
+    const auto& skin = UISkinSO::Current();
+    if (auto* panel = root->GetComponent<engine::ui::Image>()) panel->SetColor(skin.backgroundColor.WithAlpha(0.97f));
+    for (engine::ui::Label* label : root->GetComponentsInChildren<engine::ui::Label>(true)) label->SetColor(skin.textColor);
+    for (toolkit::Button* button : root->GetComponentsInChildren<toolkit::Button>(true)) {
+        if (dynamic_cast<UISpeakButton*>(button) != nullptr)
+            SkinButton(button, skin.voiceInputBtnColor, skin.voiceInputBtnSpr);
+        else
+            SkinButton(button, skin.motCroiseButtonColor, skin.motCroiseButton);
     }
 }
 

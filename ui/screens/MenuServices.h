@@ -4,7 +4,15 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/ui/Geometry.h"
 #include "model/VoiceCommandData.h"
+
+namespace echogrid::engine {
+class SceneObject;
+}
+namespace echogrid::toolkit {
+class Button;
+}
 
 namespace echogrid {
 class UIMenu;
@@ -40,6 +48,13 @@ struct CommonCommands {
     bool presets = true;
 };
 bool RunCommonCommand(E_VoiceCommand command, UIMenu& menu, CommonCommands which);
+
+// A button in `color` (state colours derived from it) with its label in the skin's
+// button text colour.
+void SkinButton(toolkit::Button* button, engine::ui::Color color, const std::string& sprite);
+// A popup panel in the current skin: its background, its texts, its buttons (the
+// push-to-talk ones in their own colour).
+void SkinPanel(engine::SceneObject* root);
 
 // The speech language set up again once the player changed the language; installed by
 // the composition root.

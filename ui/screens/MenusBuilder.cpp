@@ -82,13 +82,12 @@ GridMenu* TitledMenu(SceneObject* menus, const std::string& name) {
     return menu;
 }
 
-// The root of a template copy made a button in the skin of the size buttons.
+// The root of a template copy made a button (skinned once its label exists).
 toolkit::Button* TemplateButton(SceneObject& root) {
     root.AddComponent<engine::ui::RectTransform>();
     auto* image = root.AddComponent<Image>();
     auto* button = root.AddComponent<toolkit::Button>();
     button->image = image;
-    UISizeChoice::ApplyButtonSkin(button);
     return button;
 }
 
@@ -139,6 +138,7 @@ UIMenu* BuildSizeChoice(SceneObject* menus, EOrientation orientation) {
                                 sizeButton->button = TemplateButton(root);
                                 sizeButton->text = MakeLabel(&root, "Label", Stretch(8), "", 96);
                                 sizeButton->text->SetBold(true);
+                                UISizeChoice::ApplyButtonSkin(sizeButton->button);
                             }};
     return menu;
 }
@@ -149,7 +149,7 @@ UIMenu* BuildGridChoice(SceneObject* menus, EOrientation orientation) {
     SceneObject* object = &menu->sceneObject();
     SceneObject* viewport = MakeBox(object, "Viewport", Place{{0, 0}, {1, 1}, 40, 220, 90, kBelowTopBar + 300});
     menu->gridContent = MakeBox(viewport, "Panels", Place{{0, 1}, {1, 1}, 0, -10, 0, 0});
-    const Vector2 panelSize = portrait ? Vector2{900, 1000} : Vector2{760, 860};
+    const Vector2 panelSize = portrait ? Vector2{900, 1000} : Vector2{620, 680};
     // From the top: the content's height follows the panels, so centring would move them.
     Layout(menu->gridContent, GridLayoutGroup::Constraint::FixedColumnCount, portrait ? 1 : 2, panelSize, {40, 40})
         ->SetChildAlignment(Alignment::UpperCenter);
@@ -160,7 +160,7 @@ UIMenu* BuildGridChoice(SceneObject* menus, EOrientation orientation) {
                              Color{1, 1, 1, 0.15f});
     menu->scrollBarHandle = MakeImage(&track->sceneObject(), "Handle", Place{{0, 0.5f}, {1, 1}}, "rounded");
     scroll->SetVerticalScrollbar(track->sceneObject().AddComponent<engine::ui::Scrollbar>(BoxOf(&menu->scrollBarHandle->sceneObject())));
-    const float cell = portrait ? 260.0f : 220.0f;
+    const float cell = portrait ? 260.0f : 150.0f;
     menu->panelTemplate = {"Panel", [cell](SceneObject& root) {
                                root.AddComponent<engine::ui::RectTransform>();
                                auto* panel = root.AddComponent<UIGridGrid>();
@@ -171,7 +171,8 @@ UIMenu* BuildGridChoice(SceneObject* menus, EOrientation orientation) {
                                panel->panelName->SetBold(true);
                                panel->grid = MakeBox(&root, "Grids", Place{{0, 0}, {1, 1}, 20, 20, 20, 140});
                                Layout(panel->grid, GridLayoutGroup::Constraint::FixedColumnCount, 3, {cell, cell},
-                                      {30, 30});
+                                      {30, 30})
+                                   ->SetChildAlignment(Alignment::UpperCenter);
                            }};
     menu->buttonTemplate = {"GridButton", [](SceneObject& root) {
                                 auto* gridButton = root.AddComponent<UIGridButton>();
@@ -187,6 +188,7 @@ UIMenu* BuildGridChoice(SceneObject* menus, EOrientation orientation) {
                                     star->SetRaycastTarget(false);
                                     gridButton->stars.push_back(&star->sceneObject());
                                 }
+                                UISizeChoice::ApplyButtonSkin(gridButton->button);
                             }};
     return menu;
 }
@@ -196,7 +198,10 @@ UIMenu* BuildResumeGame(SceneObject* menus, EOrientation orientation) {
     SceneObject* object = Menu(menus, "ResumeGame");
     auto* menu = object->AddComponent<UIResumeGame>();
     menu->_titleLbl = MenuTitle(object, "Title", kBelowTopBar);
-    PlaceBox(BoxOf(&menu->_titleLbl->sceneObject()), Place{{0, 1}, {1, 1}, 60, -(kBelowTopBar + 200), 60, kBelowTopBar});
+    // In landscape the title heads the right half, beside the picture.
+    PlaceBox(BoxOf(&menu->_titleLbl->sceneObject()),
+             portrait ? Place{{0, 1}, {1, 1}, 60, -(kBelowTopBar + 200), 60, kBelowTopBar}
+                      : Place{{0.52f, 0.70f}, {0.97f, 0.86f}});
 
     struct Objective {
         const char* name;
@@ -213,7 +218,7 @@ UIMenu* BuildResumeGame(SceneObject* menus, EOrientation orientation) {
     for (int i = 0; i < 3; ++i) {
         const float f = static_cast<float>(i);
         const Place place = portrait ? Place{{f / 3, 0.70f}, {(f + 1) / 3, 0.78f}, 15, 0, 15, 0}
-                                     : Place{{0.52f, 0.62f - 0.14f * f}, {0.97f, 0.74f - 0.14f * f}, 0, 0, 0, 0};
+                                     : Place{{0.52f, 0.56f - 0.13f * f}, {0.97f, 0.67f - 0.13f * f}, 0, 0, 0, 0};
         Image* bg = MakeImage(object, objectives[i].name, place, "rounded");
         bg->SetRaycastTarget(false);
         menu->*objectives[i].bg = bg;
@@ -226,13 +231,13 @@ UIMenu* BuildResumeGame(SceneObject* menus, EOrientation orientation) {
     }
 
     SceneObject* area = MakeBox(object, "GridArea",
-                                portrait ? Place{{0.08f, 0.30f}, {0.92f, 0.68f}} : Place{{0.03f, 0.05f}, {0.48f, 0.78f}});
+                                portrait ? Place{{0.08f, 0.30f}, {0.92f, 0.68f}} : Place{{0.03f, 0.17f}, {0.48f, 0.84f}});
     menu->_gridRectTransform = BoxOf(area);
     SceneObject* grid = MakeBox(area, "GridContainer", Fixed({0.5f, 0.5f}, {0, 0}));
     menu->_gridContainer = grid->AddComponent<GridLayoutGroup>();
     menu->_gridContainer->SetChildAlignment(Alignment::UpperLeft);
 
-    const Place bottom = portrait ? Place{{0, 0.11f}, {1, 0.28f}, 40, 0, 40, 0} : Place{{0.52f, 0.05f}, {0.97f, 0.34f}};
+    const Place bottom = portrait ? Place{{0, 0.11f}, {1, 0.28f}, 40, 0, 40, 0} : Place{{0.52f, 0.04f}, {0.97f, 0.29f}};
     SceneObject* totalPart = MakeBox(object, "TotalNavigation", bottom);
     menu->_totalNavigationContainer = totalPart;
     menu->_totalNavigationOnGoingGridLbl = MakeLabel(totalPart, "OnGoing", Stretch(), "", kTitleFont);
@@ -247,8 +252,7 @@ UIMenu* BuildResumeGame(SceneObject* menus, EOrientation orientation) {
     menu->_restartBtnImg = menu->_restartBtn->image;
     menu->_restartBtnLbl = ButtonLabel(menu->_restartBtn);
     UISpeakButton* speak = SpeakButton(object, "ResumeSpeakButton",
-                                       portrait ? Fixed({0.5f, 0}, {240, 150}, {0, 30}) : Fixed({1, 0}, {220, 180}, {-30, 40}));
-    if (!portrait) PlaceBox(BoxOf(&speak->sceneObject()), Fixed({0.25f, 0}, {220, 120}, {0, 0}));
+                                       portrait ? Fixed({0.5f, 0}, {240, 150}, {0, 30}) : Fixed({0.255f, 0}, {240, 140}, {0, 20}));
     menu->_speakBtn = speak;
     menu->_speakBtnImg = speak->image;
     return menu;
@@ -263,15 +267,20 @@ Popup* ParamPanel(SceneObject* parent, const std::string& name, const std::strin
     auto* popup = object->AddComponent<Popup>();
     Label* title = MenuTitle(object, "Title", kBelowTopBar);
     popup->title = &title->sceneObject();
+    popup->speakButton = SpeakButton(object, name + "SpeakButton", Place{{0.38f, 0.02f}, {0.62f, 0.15f}});
     BindText(title, titleKey);
     object->SetActive(false);
     return popup;
 }
 
 // A column of choice buttons, each with its name and description keys.
-toolkit::Button* Choice(UIParamPopup* popup, int index, int count, const char* name, const char* key, const char* desc) {
-    const float top = 0.80f - 0.62f * static_cast<float>(index) / static_cast<float>(count);
-    const float bottom = 0.80f - 0.62f * static_cast<float>(index + 1) / static_cast<float>(count);
+// Under the title: it takes a bigger share of a landscape screen.
+toolkit::Button* Choice(UIParamPopup* popup, bool portrait, int index, int count, const char* name, const char* key,
+                        const char* desc) {
+    const float areaTop = portrait ? 0.80f : 0.66f;
+    const float areaHeight = portrait ? 0.62f : 0.49f;
+    const float top = areaTop - areaHeight * static_cast<float>(index) / static_cast<float>(count);
+    const float bottom = areaTop - areaHeight * static_cast<float>(index + 1) / static_cast<float>(count);
     toolkit::Button* button =
         LabelledButton(&popup->sceneObject(), name, Place{{0.08f, bottom}, {0.92f, top}, 0, 20, 0, 20}, kMenuFont);
     Label* label = ButtonLabel(button);
@@ -320,7 +329,7 @@ void BuildOptionPopups(SceneObject* popupsObject, Popups* popups, EOrientation o
         {"Lang", &UIOption::lang, &UIOption::langButton, &UIOption::langBtn},
         {"Dyslexia", &UIOption::dyslexia, &UIOption::dyslexiaButton, &UIOption::dyslexiaBtn},
     };
-    const float areaTop = portrait ? 0.80f : 0.78f;
+    const float areaTop = portrait ? 0.80f : 0.68f;
     const float step = areaTop / 6.0f;
     for (int i = 0; i < 5; ++i) {
         const float top = areaTop - step * static_cast<float>(i);
@@ -331,8 +340,9 @@ void BuildOptionPopups(SceneObject* popupsObject, Popups* popups, EOrientation o
         option->*rows[i].button = button;
         option->*rows[i].value = ButtonLabel(button);
     }
-    const Place noticePlace{{0.05f, 0.02f}, {0.5f, step}, 0, 10, 10, 10};
-    const Place creditPlace{{0.5f, 0.02f}, {0.95f, step}, 10, 10, 0, 10};
+    const Place noticePlace{{0.05f, 0.02f}, {0.4f, step}, 0, 10, 10, 10};
+    const Place creditPlace{{0.4f, 0.02f}, {0.75f, step}, 10, 10, 0, 10};
+    option->speakButton = SpeakButton(optionObject, "OptionSpeakButton", Place{{0.78f, 0.02f}, {0.97f, step}, 0, 10, 0, 10});
     option->noticeBtn = LabelledButton(optionObject, "NoticeButton", noticePlace);
     option->noticeText = ButtonLabel(option->noticeBtn);
     option->creditBtn = LabelledButton(optionObject, "CreditButton", creditPlace);
@@ -347,18 +357,18 @@ void BuildOptionPopups(SceneObject* popupsObject, Popups* popups, EOrientation o
     popups->option = option;
 
     auto* navigation = ParamPanel<UINavigationParam>(popupsObject, "NavigationParam", "VOC_Setings");
-    navigation->sansButton = Choice(navigation, 0, 3, "NavigationSansButton", "SANS", "SANS_DESC");
-    navigation->partielButton = Choice(navigation, 1, 3, "NavigationPartielButton", "PARTIEL", "PARTIEL_DESC");
-    navigation->totalButton = Choice(navigation, 2, 3, "NavigationTotalButton", "TOTAL", "TOTAL_DESC");
+    navigation->sansButton = Choice(navigation, portrait, 0, 3, "NavigationSansButton", "SANS", "SANS_DESC");
+    navigation->partielButton = Choice(navigation, portrait, 1, 3, "NavigationPartielButton", "PARTIEL", "PARTIEL_DESC");
+    navigation->totalButton = Choice(navigation, portrait, 2, 3, "NavigationTotalButton", "TOTAL", "TOTAL_DESC");
     popups->navigationParam = navigation;
     auto* vocal = ParamPanel<UIVocalParam>(popupsObject, "VocalParam", "VOC_Setings2");
-    vocal->sansButton = Choice(vocal, 0, 3, "VocalSansButton", "SANS", "SANS_DESC2");
-    vocal->partielButton = Choice(vocal, 1, 3, "VocalPartielButton", "PARTIEL", "PARTIEL_DESC2");
-    vocal->totalButton = Choice(vocal, 2, 3, "VocalTotalButton", "TOTAL", "TOTAL_DESC2");
+    vocal->sansButton = Choice(vocal, portrait, 0, 3, "VocalSansButton", "SANS", "SANS_DESC2");
+    vocal->partielButton = Choice(vocal, portrait, 1, 3, "VocalPartielButton", "PARTIEL", "PARTIEL_DESC2");
+    vocal->totalButton = Choice(vocal, portrait, 2, 3, "VocalTotalButton", "TOTAL", "TOTAL_DESC2");
     popups->vocalParam = vocal;
     auto* graph = ParamPanel<UIGraphParam>(popupsObject, "GraphParam", "VISUELS");
-    graph->sansButton = Choice(graph, 0, 2, "GraphSimplifiedButton", "SIMPLIFIE", "SIMPLIFIE_DESC");
-    graph->totalButton = Choice(graph, 1, 2, "GraphAestheticButton", "ESTHETIC", "ESTHETIC_DESC");
+    graph->sansButton = Choice(graph, portrait, 0, 2, "GraphSimplifiedButton", "SIMPLIFIE", "SIMPLIFIE_DESC");
+    graph->totalButton = Choice(graph, portrait, 1, 2, "GraphAestheticButton", "ESTHETIC", "ESTHETIC_DESC");
     popups->graphParam = graph;
 
     SceneObject* bar = MakeBox(popupsObject, "TopParam", Place{{0, 0}, {1, 0}, 0, 0, 0, -460});

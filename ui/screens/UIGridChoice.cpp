@@ -79,6 +79,7 @@ void UIGridChoice::CreateButton() {
         const auto saved = save.GetGridSavedData(gridData->_id);
         button->RefreshScore(saved ? saved->_bestScore : 0);
     }
+    RefreshSkin();  // the panels are made after the layout skinned the menu
 }
 
 void UIGridChoice::Speaker() {
@@ -161,6 +162,7 @@ void UIGridChoice::RefreshSkin() {
             panel->panelTitleImage->SetSprite(skin.sizeChoiceTitleImage);
             panel->panelTitleImage->SetColor(skin.sizeChoiceTitleImageColor);
         }
+        if (panel->panelName) panel->panelName->SetColor(skin.buttonTextColor);
     }
     if (scrollBarHandle) scrollBarHandle->SetSprite(skin.sizeChoiceScroll);
 }

@@ -129,13 +129,8 @@ void UISizeChoice::OnLocalize() {
 }
 
 void UISizeChoice::ApplyButtonSkin(toolkit::Button* button) {
-    if (button == nullptr) return;
     const auto& skin = UISkinSO::Current();
-    toolkit::Button::ChangeButtonColors(button, skin.sizeChoiceButtonColor);
-    if (button->image) {
-        button->image->SetSprite(skin.sizeChoiceButton);
-        button->image->SetColor(skin.sizeChoiceButtonColor);
-    }
+    screens::SkinButton(button, skin.sizeChoiceButtonColor, skin.sizeChoiceButton);
 }
 
 void UISizeChoice::RefreshSkin() {

@@ -102,13 +102,8 @@ void UIMotCroise::RefreshSkin() {
 }
 
 void UIMotCroise::ApplySkin(toolkit::Button* button) {
-    if (button == nullptr) return;
     const auto& skin = UISkinSO::Current();
-    toolkit::Button::ChangeButtonColors(button, skin.motCroiseButtonColor);
-    if (button->image) {
-        button->image->SetSprite(skin.motCroiseButton);
-        button->image->SetColor(skin.motCroiseButtonColor);
-    }
+    screens::SkinButton(button, skin.motCroiseButtonColor, skin.motCroiseButton);
 }
 
 void UIMotCroise::RefreshTextsFont() {

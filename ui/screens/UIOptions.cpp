@@ -10,6 +10,7 @@
 #include "ui/screens/GameServices.h"
 #include "ui/screens/MenuServices.h"
 #include "ui/screens/ScreenBuild.h"
+#include "ui/screens/UISkinSO.h"
 #include "ui/screens/UISmallScreens.h"
 #include "ui/toolkit/Button.h"
 
@@ -71,6 +72,8 @@ void UIParamPopup::NonVoyant() {
 }
 
 void UIParamPopup::OnLocalize() {
+    screens::SkinPanel(&sceneObject());
+    screens::SetShown(speakButton, !screens::Save().firstTime && screens::NavigationMode() != ESpeechMode::Sans);
     for (engine::ui::Label* label : sceneObject().GetComponentsInChildren<engine::ui::Label>(true))
         screens::ApplyCurrentFont(label);
 }
@@ -243,6 +246,13 @@ void UITopParam::Awake() {
 }
 
 void UITopParam::Start() {
+    for (toolkit::Button* button : sceneObject().GetComponentsInChildren<toolkit::Button>(true)) {
+        const auto& skin = UISkinSO::Current();
+        if (button == speakButton)
+            screens::SkinButton(button, skin.voiceInputBtnColor, skin.voiceInputBtnSpr);
+        else
+            screens::SkinButton(button, skin.motCroiseButtonColor, skin.motCroiseButton);
+    }
     if (speakButton == nullptr) return;
     speakButton->SetInteractable(false);
     StartSequence(corUnlockSpeakButton());
@@ -267,6 +277,8 @@ void UIOption::Awake() {
 }
 
 void UIOption::Init() {
+    screens::SkinPanel(&sceneObject());
+    screens::SetShown(speakButton, screens::NavigationMode() != ESpeechMode::Sans);
     Speaker();
     OnLocalize();
     RefreshTextsFont();
@@ -369,8 +381,15 @@ void UIOption::ButtonVocal() {
     SetKey(vocalButton, ModeKey(screens::Save().navigationMode));
 }
 
-void UIOption::ButtonNotice() { screens::SetShown(noticeGo, true); }
-void UIOption::ButtonCredit() { screens::SetShown(creditGo, true); }
+void UIOption::ButtonNotice() {
+    screens::SkinPanel(noticeGo);
+    screens::SetShown(noticeGo, true);
+}
+
+void UIOption::ButtonCredit() {
+    screens::SkinPanel(creditGo);
+    screens::SetShown(creditGo, true);
+}
 
 void UIOption::OnResultSpeech(const std::string& data) {
     if (inVocal) return;

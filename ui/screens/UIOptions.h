@@ -22,6 +22,8 @@ namespace echogrid {
 class UIParamPopup : public Listener {
 public:
     engine::SceneObject* title = nullptr;
+    // Push-to-talk over the popup when opened from the options (the first-run bar has its own).
+    toolkit::Button* speakButton = nullptr;
     virtual void Init() {}
     virtual void Speaker() {}
 
@@ -134,6 +136,8 @@ public:
     engine::SceneObject* creditGo = nullptr;
     // The parameter sequence runs from this popup: its voice input waits.
     bool inVocal = false;
+    // Push-to-talk over the popup, which covers the layout's own.
+    toolkit::Button* speakButton = nullptr;
 
     // The buttons that call the operations below.
     toolkit::Button* returnButton = nullptr;

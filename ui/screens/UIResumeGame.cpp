@@ -256,8 +256,8 @@ void UIResumeGame::RefreshSkin() {
                    {_restartBtn, _restartBtnImg, skin.resumeGameRestartBtnColor, skin.resumeGameRestartBtnSpr},
                    {_speakBtn, _speakBtnImg, skin.voiceInputBtnColor, skin.voiceInputBtnSpr}};
     for (const auto& b : buttons) {
-        if (b.button) ChangeButtonColors(b.button, b.color);
-        if (b.image) {
+        screens::SkinButton(b.button, b.color, b.sprite);
+        if (b.image && b.button && b.image != b.button->image) {
             b.image->SetColor(b.color);
             b.image->SetSprite(b.sprite);
         }
