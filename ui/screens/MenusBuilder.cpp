@@ -315,7 +315,7 @@ void BuildOptionPopups(SceneObject* popupsObject, Popups* popups, EOrientation o
     auto* option = optionObject->AddComponent<UIOption>();
     option->title = MenuTitle(optionObject, "Title", kBelowTopBar);
     option->returnButton = LabelledButton(optionObject, "OptionReturnButton", Fixed({0, 1}, {210, 150}, {15, -10}), 44);
-    ButtonLabel(option->returnButton)->SetText("Back");
+    BindText(ButtonLabel(option->returnButton), "VOC_RETURN");
     struct Row {
         const char* name;
         Label* UIOption::*rowName;
@@ -374,10 +374,10 @@ void BuildOptionPopups(SceneObject* popupsObject, Popups* popups, EOrientation o
     SceneObject* bar = MakeBox(popupsObject, "TopParam", Place{{0, 0}, {1, 0}, 0, 0, 0, -460});
     auto* top = bar->AddComponent<UITopParam>();
     top->malvoyantButton = LabelledButton(bar, "MalvoyantButton", Place{{0, 0}, {0.4f, 1}, 30, 40, 15, 40});
-    ButtonLabel(top->malvoyantButton)->SetText("Partially sighted");
+    BindText(ButtonLabel(top->malvoyantButton), "PRESET_MALVOYANT");
     top->speakButton = SpeakButton(bar, "TopParamSpeakButton", Place{{0.4f, 0}, {0.6f, 1}, 15, 60, 15, 60});
     top->nonVoyantButton = LabelledButton(bar, "NonVoyantButton", Place{{0.6f, 0}, {1, 1}, 15, 40, 30, 40});
-    ButtonLabel(top->nonVoyantButton)->SetText("Blind");
+    BindText(ButtonLabel(top->nonVoyantButton), "PRESET_NON_VOYANT");
     bar->SetActive(false);
     popups->topParam = top;
 }
