@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -44,6 +45,9 @@ protected:
         save.voiceMode = voice;
         save.orientation = orientation;
         save.firstTime = false;
+        const bool landscape = orientation == EOrientation::Landscape;
+        platform.device.Resize(landscape ? 1920 : 1080, landscape ? 1080 : 1920);
+        engine::ui::Canvas::SetScreenSize(landscape ? 1920 : 1080, landscape ? 1080 : 1920);
         Build();
         catalog = engine::SceneObject::Create("Catalog")->AddComponent<GridsCatalogHandler>();
         for (auto& g : grids) catalog->AddGridData(g);
@@ -88,6 +92,52 @@ protected:
 private:
     std::size_t heardMark_ = 0;
 };
+
+TEST_F(MenusTest, EveryLayoutLeadsFromTheMainMenuToTheGameByTouch) {
+    struct Case {
+        EOrientation orientation;
+        ESpeechMode navigation;
+        const char* layout;
+    };
+    const Case cases[] = {{EOrientation::Portrait, ESpeechMode::Sans, "SansPortrait"},
+                          {EOrientation::Portrait, ESpeechMode::Partiel, "PartielPortrait"},
+                          {EOrientation::Portrait, ESpeechMode::Total, "TotalPortrait"},
+                          {EOrientation::Landscape, ESpeechMode::Sans, "SansLandscape"},
+                          {EOrientation::Landscape, ESpeechMode::Partiel, "PartielLandscape"},
+                          {EOrientation::Landscape, ESpeechMode::Total, "TotalLandscape"}};
+    // One new grid for each layout: a grid played is no longer new.
+    std::vector<std::shared_ptr<GridData>> grids;
+    for (int32_t id = 301; id <= 306; ++id) grids.push_back(Grid("en_5x5_sun.json", id));
+    Open(ESpeechMode::Sans, ESpeechMode::Sans, grids);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        auto& save = Tweakables::Instance().save;
+        save.orientation = c.orientation;
+        save.navigationMode = c.navigation;
+        const bool landscape = c.orientation == EOrientation::Landscape;
+        platform.device.Resize(landscape ? 1920 : 1080, landscape ? 1080 : 1920);
+        engine::ui::Canvas::SetScreenSize(landscape ? 1920 : 1080, landscape ? 1080 : 1920);
+        handler->currentUI->FirstMenu(true);
+        RunFrames(1);
+        ASSERT_EQ(handler->CurrentLayoutName(), c.layout);
+        Screen<UIMotCroise>(0)->news->OnClick()();
+        ASSERT_EQ(handler->ShownMenuName(), "SizeChoice");
+        RunFrames(1);
+        engine::SceneObject* five = Screen<UISizeChoice>(1)->grid->FindChild("Size5");
+        ASSERT_NE(five, nullptr);
+        five->GetComponent<UISizeButton>()->button->OnClick()();
+        ASSERT_EQ(handler->ShownMenuName(), "GridChoice");
+        RunFrames(1);
+        auto* choice = Screen<UIGridChoice>(2);
+        ASSERT_EQ(choice->listPanel.size(), 1u);
+        choice->listPanel[0]->grid->GetChild(0)->GetComponent<UIGridButton>()->button->OnClick()();
+        EXPECT_EQ(handler->ShownMenuName(), "Game");
+        // The options' push-to-talk follows the layout's.
+        handler->currentUI->Option();
+        EXPECT_EQ(Layer()->option->speakButton->sceneObject().activeSelf(), c.navigation != ESpeechMode::Sans);
+        Layer()->option->ButtonReturn();
+    }
+}
 
 TEST_F(MenusTest, TheMainMenuReadsItsChoicesAndGreetsOnlyOnce) {
     Open(ESpeechMode::Total, ESpeechMode::Total);
