@@ -25,6 +25,7 @@
 #include "save/SettingsAssets.h"
 #include "save/Tweakables.h"
 #include "ui/screens/LayoutBuilder.h"
+#include "ui/screens/ScreenTutoStage.h"
 #include "ui/screens/MenuServices.h"
 #include "ui/screens/UIHandler.h"
 #include "voice/SpeakerHandler.h"
@@ -121,6 +122,13 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
             if ((v = value(i))) options.screenshotDir = *v;
         } else if (flag == "--script") {
             if ((v = value(i))) options.scriptFile = *v;
+        } else if (flag == "--ads") {
+            if ((v = value(i))) {
+                if (*v == "NoFill" || *v == "HouseAds") options.ads = *v;
+                else std::cout << "error: --ads takes NoFill or HouseAds, not " << *v << std::endl;
+            }
+        } else if (flag == "--tutorial" || flag == "--no-tutorial") {
+            options.tutorial = flag == "--tutorial";
         } else if (flag == "--lang") {
             if ((v = value(i))) {
                 if (*v == "fr") options.lang = ELang::French;
@@ -263,6 +271,7 @@ void RegisterGameScenes(const GameOptions& options) {
         UIHandler* handler = screens::BuildScreens({gridHandler, &holder->catalogue});
         port->handler = handler;
         launch->handler = handler;
+        if (opts.tutorial.value_or(true)) screens::BuildTutorial(handler);
         screens::SetSpeechSetUp(&GameManager::InitVocalInputAndOuput);
     });
 }

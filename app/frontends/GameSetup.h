@@ -24,6 +24,10 @@ struct GameOptions {
     std::string gridFile;
     std::string screenshotDir;
     std::string scriptFile;
+    // "NoFill" or "HouseAds"; empty: the front end's default.
+    std::string ads;
+    // The first-start tutorial; unset: the front end's default.
+    std::optional<bool> tutorial;
     int32_t width = 1080;
     int32_t height = 1920;
 };
@@ -31,7 +35,8 @@ struct GameOptions {
 // Parses the game's flags after the front-end flag; bad ones print an error line and are skipped.
 GameOptions ParseGameOptions(const std::vector<std::string>& args);
 
-// Registers "Start" and "MainUI". The main scene builds the screens; with a grid file
+// Registers "Start" and "MainUI". The main scene builds the screens (and the first-start
+// tutorial unless options.tutorial is false); with a grid file
 // the first run and the menus are skipped and that grid is played at once.
 void RegisterGameScenes(const GameOptions& options);
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <sstream>
 
+#include "ads/AdsSettings.h"
+#include "app/AdsBackend.h"
 #include "app/frontends/FrontEnds.h"
 #include "app/frontends/GameSetup.h"
 #include "app/frontends/PrintingSpeech.h"
@@ -23,7 +25,6 @@
 #include "platform/backends/CurlHttpClient.h"
 #include "platform/backends/EspeakSpeechSynthesis.h"
 #include "platform/backends/TypedSpeechRecognition.h"
-#include "platform/doubles/FakeAds.h"
 #include "platform/doubles/FakeAudio.h"
 #include "platform/doubles/FakeDevice.h"
 #include "platform/doubles/FakePermissions.h"
@@ -45,7 +46,8 @@ void LogToStandardError() {
 
 class HeadlessGame {
 public:
-    explicit HeadlessGame(const GameOptions& options, platform::ISpeechSynthesis* voice = nullptr)
+    // `ads` is the advertising backend unless the options name one.
+    HeadlessGame(const GameOptions& options, const std::string& ads, platform::ISpeechSynthesis* voice = nullptr)
         : options_(options),
           files_(options.dataDir.empty() ? "./echogrid-data" : options.dataDir),
           prefs_(files_),
@@ -55,11 +57,13 @@ public:
         runtime_ = std::make_unique<engine::Runtime>();
         device_.Resize(options.width, options.height);
         scope_ = std::make_unique<platform::ServicesScope>(platform::ServiceSet{
-            &speech_, &recognition_, &http_, &files_, &prefs_, &device_, &audio_, &permissions_, &ads_});
+            &speech_, &recognition_, &http_, &files_, &prefs_, &device_, &audio_, &permissions_, nullptr});
         hook_ = engine::MainThreadQueue::AddFrameHook([] { platform::Services::PollAll(); });
         engine::ui::Canvas::SetScreenSize(options.width, options.height);
         device_.screenResized.Add([](int32_t w, int32_t h) { engine::ui::Canvas::SetScreenSize(w, h); });
         PrepareContent(options);
+        ads_ = MakeAdsBackend(options.ads.empty() ? ads : options.ads, files_, options.lang);
+        InstallAds(ads_.get());
         RegisterGameScenes(options);
         engine::SceneManager::LoadSceneAsync("Start");
     }
@@ -165,7 +169,7 @@ private:
     testing::FakeDevice device_;
     testing::FakeAudio audio_;
     testing::FakePermissions permissions_;
-    testing::FakeAds ads_;
+    std::unique_ptr<platform::IAds> ads_;
     std::unique_ptr<platform::ServicesScope> scope_;
     engine::SubscriptionToken hook_ = engine::kNoSubscription;
     bool quit_ = false;
@@ -183,7 +187,7 @@ int RunTty(const std::vector<std::string>& args) {
         auto espeak = std::make_unique<platform::EspeakSpeechSynthesis>();
         if (espeak->HasAudioDevice()) voice = std::move(espeak);
     }
-    HeadlessGame game(options, voice.get());
+    HeadlessGame game(options, "", voice.get());
     game.WaitForFirstScreen();
     std::cout << "Type what you say; :press NAME, :tap LINE COLUMN, :dump, :quit run commands." << std::endl;
     platform::StdinLineSource input;
@@ -216,14 +220,16 @@ int RunTty(const std::vector<std::string>& args) {
 
 int RunHeadless(const std::vector<std::string>& args) {
     LogToStandardError();
-    const GameOptions options = ParseGameOptions(args);
+    GameOptions options = ParseGameOptions(args);
+    // Scripts drive the first run themselves: the tutorial would cover it for half a minute.
+    if (!options.tutorial) options.tutorial = false;
     std::ifstream script;
     if (!options.scriptFile.empty()) {
         script.open(options.scriptFile);
         if (!script) std::cout << "error: cannot read the script " << options.scriptFile << std::endl;
     }
     std::istream& in = script.is_open() ? static_cast<std::istream&>(script) : std::cin;
-    HeadlessGame game(options);
+    HeadlessGame game(options, AdsSettings::kNoFillBackend);
     game.WaitForFirstScreen();
     std::string line;
     while (!game.quit() && std::getline(in, line)) game.Run(line);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/AdsBackend.h"
 #include "app/frontends/FrontEnds.h"
 #include "app/frontends/GameSetup.h"
 #include "app/frontends/PrintingSpeech.h"
@@ -21,7 +22,6 @@
 #include "platform/backends/SdlMixerAudio.h"
 #include "platform/backends/SdlPermissions.h"
 #include "platform/backends/TypedSpeechRecognition.h"
-#include "platform/doubles/FakeAds.h"
 
 namespace echogrid::frontends {
 
@@ -42,18 +42,20 @@ int RunWindow(const std::vector<std::string>& args) {
     platform::SdlDevice device(window->window(), "1.0.0");
     platform::SdlMixerAudio audio({options.contentDir + "/sounds"});
     platform::SdlPermissions permissions;
-    testing::FakeAds ads;
     platform::EspeakSpeechSynthesis voice;
     PrintingSpeechSynthesis speech(std::cout, &voice);
     platform::TypedSpeechRecognition recognition(std::make_shared<platform::StdinLineSource>());
     platform::ServicesScope scope(
-        {&speech, &recognition, &http, &files, &prefs, &device, &audio, &permissions, &ads});
+        {&speech, &recognition, &http, &files, &prefs, &device, &audio, &permissions, nullptr});
     std::cout << "Type what you say in this terminal, then press and release a Speak button." << std::endl;
     {
         auto runtime = std::make_unique<engine::Runtime>();
         const auto hook = engine::MainThreadQueue::AddFrameHook([] { platform::Services::PollAll(); });
         engine::ui::Canvas::SetScreenSize(device.ScreenWidth(), device.ScreenHeight());
         PrepareContent(options);
+        // The backend the ads settings name, unless --ads names one.
+        const auto ads = MakeAdsBackend(options.ads, files, options.lang);
+        InstallAds(ads.get());
         RegisterGameScenes(options);
         engine::SceneManager::LoadSceneAsync("Start");
         auto last = std::chrono::steady_clock::now();

@@ -317,4 +317,14 @@ TEST(HeadlessMenus, SizeAndGridChosenByVoiceWithNumbersOutOfRange) {
     EXPECT_TRUE(Shows(run.dumps[1], "A boy, to his mother and father")) << run.dumps[1]["labels"].dump();
 }
 
+TEST(HeadlessTutorial, AFirstStartWithTheTutorialTakesNoTouchWhileItRunsThenPlaysOn) {
+    const ScriptRun run = RunScript("tutorial_first_run.txt", "--tutorial --lang en --seed 7");
+    ASSERT_EQ(run.errors.size(), 1u) << (run.errors.empty() ? "" : run.errors.back());
+    EXPECT_NE(run.errors[0].find("press MalvoyantButton: covered by TutoBackground"), std::string::npos) << run.errors[0];
+    ASSERT_EQ(run.dumps.size(), 2u);
+    EXPECT_EQ(run.dumps[0]["layout"], "PartielPortrait");
+    EXPECT_EQ(run.dumps[0]["menu"], "MainMenu");
+    EXPECT_EQ(run.dumps[1]["menu"], "Game");
+}
+
 }  // namespace

@@ -85,7 +85,7 @@ Pub* BuildPub(SceneObject* layoutRoot, SceneObject* area, bool portrait) {
     panel->SetRaycastTarget(false);
     const float side = height - 20;
 
-    Image* icon = MakeImage(&panel->sceneObject(), "AdIcon", Fixed({0, 0.5f}, {side, side}, {side / 2 + 10, 0}), "rect");
+    Image* icon = MakeImage(&panel->sceneObject(), "AdIcon", Fixed({0, 0.5f}, {side, side}, {10, 0}), "rect");
     auto* picture = icon->sceneObject().AddComponent<AdPictureView>();
     picture->image = icon;
     picture->touchArea = TouchArea(&icon->sceneObject());
@@ -98,7 +98,7 @@ Pub* BuildPub(SceneObject* layoutRoot, SceneObject* area, bool portrait) {
     headline->touchArea = TouchArea(&headlineLabel->sceneObject());
 
     Image* actionBack = MakeImage(&panel->sceneObject(), "AdCallToActionBackground",
-                                  Fixed({1, 0.5f}, {250, height - 30}, {-135, 0}), "rounded", Color{1, 0.84f, 0, 1});
+                                  Fixed({1, 0.5f}, {250, height - 30}, {-10, 0}), "rounded", Color{1, 0.84f, 0, 1});
     actionBack->SetRaycastTarget(false);
     Label* actionLabel = MakeLabel(&actionBack->sceneObject(), "AdCallToAction", Stretch(8), "", 44);
     actionLabel->SetBold(true);
