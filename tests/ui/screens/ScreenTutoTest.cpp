@@ -142,6 +142,29 @@ TEST_F(ScreenTutoTest, AFirstStartWalksTheStepsOverTheLayoutAndGivesEverythingBa
     EXPECT_EQ(TapTarget(*sighted), sighted);
 }
 
+TEST_F(ScreenTutoTest, AStepFindsItsElementsInTheLayoutOnDisplayAfterAChangeOfLayout) {
+    FirstStart();
+    Advance(6.1);  // the profiles' step, in the partially sighted layout
+    ASSERT_EQ(tuto->Index(), 2);
+    SceneObject* partielBlind = tuto->SceneObjects().back().element.Get();
+    ASSERT_NE(partielBlind, nullptr);
+    // The blind profile chosen by voice meanwhile: the vocal layout comes up.
+    handler->NonVoyant();
+    RunFrames(1);
+    ASSERT_EQ(handler->CurrentLayoutName(), "TotalPortrait");
+    tuto->Next();
+    auto under = [](const SceneObject* object, const SceneObject* root) {
+        for (; object; object = object->parent())
+            if (object == root) return true;
+        return false;
+    };
+    EXPECT_TRUE(under(partielBlind, handler->partielPortrait));
+    ASSERT_EQ(tuto->SceneObjects().size(), 1u);
+    const SGamObjectParent& speak = tuto->SceneObjects()[0];
+    EXPECT_EQ(speak.element.Get()->name(), "LayoutSpeakButton");
+    EXPECT_TRUE(under(speak.parent.Get(), handler->totalPortrait));
+}
+
 TEST_F(ScreenTutoTest, TheContinueButtonMovesToTheNextStep) {
     FirstStart();
     ASSERT_TRUE(tuto->InTuto());
