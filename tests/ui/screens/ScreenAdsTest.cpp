@@ -3,6 +3,7 @@
 // the options.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "ads/Pub.h"
@@ -76,6 +77,8 @@ struct LeaveCase {
     void (*leave)(ScreensTest&);
     bool interstitial;
 };
+
+void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
 
 class ScreenAdsLeaveTest : public ScreenAdsTest, public ::testing::WithParamInterface<LeaveCase> {};
 
