@@ -18,6 +18,7 @@
 #include "engine/SceneManager.h"
 #include "engine/render/SceneDrawer.h"
 #include "engine/render/SdlRenderer.h"
+#include "platform/DataFolder.h"
 #include "engine/ui/Canvas.h"
 #include "platform/DiskFileSystem.h"
 #include "platform/JsonPreferences.h"
@@ -182,6 +183,7 @@ private:
 int RunTty(const std::vector<std::string>& args) {
     LogToStandardError();
     GameOptions options = ParseGameOptions(args);
+    if (options.dataDir.empty()) options.dataDir = platform::DefaultDataFolder();  // a player's own progress
     std::unique_ptr<platform::EspeakSpeechSynthesis> voice;
     {
         auto espeak = std::make_unique<platform::EspeakSpeechSynthesis>();

@@ -13,6 +13,7 @@
 #include "engine/SceneManager.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/ui/Canvas.h"
+#include "platform/DataFolder.h"
 #include "platform/DiskFileSystem.h"
 #include "platform/JsonPreferences.h"
 #include "platform/Services.h"
@@ -35,7 +36,9 @@ int RunWindow(const std::vector<std::string>& args) {
         std::cout << "error: no window can be opened here; use --tty or --headless" << std::endl;
         return 2;
     }
-    const std::string dataDir = options.dataDir.empty() ? std::string("./echogrid-data") : options.dataDir;
+    window->renderer().SetSpriteFolder(options.contentDir);  // sprite names are relative to content/
+    // A player's progress lives in the XDG data folder unless --data-dir says otherwise.
+    const std::string dataDir = options.dataDir.empty() ? platform::DefaultDataFolder() : options.dataDir;
     platform::DiskFileSystem files(dataDir);
     platform::JsonPreferences prefs(files);
     platform::CurlHttpClient http;
