@@ -292,20 +292,6 @@ toolkit::Button* Choice(UIParamPopup* popup, bool portrait, int index, int count
     return button;
 }
 
-// A full-screen text with a close button: the legal notice and the credits.
-SceneObject* TextScreen(SceneObject* parent, const std::string& name, const char* key) {
-    Image* panel = MakeImage(parent, name, Stretch(), "rect", Color{0, 0, 0, 0.97f});
-    SceneObject* object = &panel->sceneObject();
-    Label* body = MakeLabel(object, "Text", Place{{0, 0}, {1, 1}, 60, 260, 60, kBelowTopBar}, "", 44);
-    body->SetWrap(true);
-    BindText(body, key);
-    toolkit::Button* close = LabelledButton(object, name + "CloseButton", Fixed({0.5f, 0}, {420, 170}, {0, 60}));
-    BindText(ButtonLabel(close), "VOC_RETURN");
-    close->OnClick().Add([object] { object->SetActive(false); });
-    object->SetActive(false);
-    return object;
-}
-
 }  // namespace
 
 void BuildOptionPopups(SceneObject* popupsObject, Popups* popups, EOrientation orientation) {
@@ -347,8 +333,6 @@ void BuildOptionPopups(SceneObject* popupsObject, Popups* popups, EOrientation o
     option->noticeText = ButtonLabel(option->noticeBtn);
     option->creditBtn = LabelledButton(optionObject, "CreditButton", creditPlace);
     option->creditText = ButtonLabel(option->creditBtn);
-    option->noticeGo = TextScreen(optionObject, "Notice", "NOTICE");
-    option->creditGo = TextScreen(optionObject, "Credits", "CREDITS_CONTENT");
     // Dims the options while the parameter popups are shown over them.
     Image* dim = MakeImage(optionObject, "ParamBackground", Stretch(), "rect", Color{0, 0, 0, 0.85f});
     option->background = &dim->sceneObject();

@@ -1,5 +1,7 @@
 #include "ui/screens/UIOptions.h"
 
+#include <functional>
+
 #include "ads/Pub.h"
 #include "audio/AudioManager.h"
 #include "engine/ui/Label.h"
@@ -10,6 +12,7 @@
 #include "ui/screens/GameServices.h"
 #include "ui/screens/MenuServices.h"
 #include "ui/screens/ScreenBuild.h"
+#include "ui/screens/UINoticeCredits.h"
 #include "ui/screens/UISkinSO.h"
 #include "ui/screens/UISmallScreens.h"
 #include "ui/toolkit/Button.h"
@@ -325,6 +328,9 @@ void UIOption::ButtonReturn() {
     if (mode && mode->pub) mode->pub->Active();
     handler->popupIndex = EPopup::None;
     screens::SetShown(&sceneObject(), false);
+    // The notice or the credits left open would show first next time.
+    screens::SetShown(noticeGo, false);
+    screens::SetShown(creditGo, false);
     if (mode == nullptr) return;
     if (mode->IsGameMenu())
         if (auto* grid = screens::Grid()) grid->ResumeTime();
@@ -381,14 +387,19 @@ void UIOption::ButtonVocal() {
     SetKey(vocalButton, ModeKey(screens::Save().navigationMode));
 }
 
+// The layout's own notice and credits screens, above the options.
 void UIOption::ButtonNotice() {
-    screens::SkinPanel(noticeGo);
-    screens::SetShown(noticeGo, true);
+    UIMode* mode = Screens() ? Screens()->currentUI : nullptr;
+    if (mode == nullptr || mode->notice == nullptr) return;
+    noticeGo = &mode->notice->sceneObject();
+    mode->ShowNotice();
 }
 
 void UIOption::ButtonCredit() {
-    screens::SkinPanel(creditGo);
-    screens::SetShown(creditGo, true);
+    UIMode* mode = Screens() ? Screens()->currentUI : nullptr;
+    if (mode == nullptr || mode->credit == nullptr) return;
+    creditGo = &mode->credit->sceneObject();
+    mode->ShowCredits();
 }
 
 void UIOption::OnResultSpeech(const std::string& data) {

@@ -434,7 +434,7 @@ TEST_F(MenusTest, OptionsOpenedDuringAGamePauseTheTimerUntilTheyClose) {
     EXPECT_GT(grid->ElapsedTime(), paused);
 }
 
-TEST_F(MenusTest, TheDyslexiaFontAndTheSoundEffectsAreSaved) {
+TEST_F(MenusTest, TheDyslexiaFontTheSoundEffectsAndTheNotice) {
     Open(ESpeechMode::Sans, ESpeechMode::Sans);
     handler->currentUI->Option();
     UIOption* option = Layer()->option;
@@ -445,7 +445,12 @@ TEST_F(MenusTest, TheDyslexiaFontAndTheSoundEffectsAreSaved) {
     option->bruitageBtn->OnClick()();
     EXPECT_TRUE(Tweakables::Instance().save.muteSound);
     EXPECT_EQ(option->bruitageButton->text(), Text("DEACTIVE"));
+    // The notice opens over the options and closes with them.
+    option->noticeBtn->OnClick()();
+    ASSERT_NE(option->noticeGo, nullptr);
+    EXPECT_TRUE(option->noticeGo->activeInHierarchy());
     option->returnButton->OnClick()();
+    EXPECT_FALSE(option->noticeGo->activeSelf());
     EXPECT_EQ(Screen<UIMotCroise>(0)->newsText->font(), "OpenDyslexic");
 }
 
