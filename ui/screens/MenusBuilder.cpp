@@ -315,23 +315,37 @@ void BuildOptionPopups(SceneObject* popupsObject, Popups* popups, EOrientation o
         {"Lang", &UIOption::lang, &UIOption::langButton, &UIOption::langBtn},
         {"Dyslexia", &UIOption::dyslexia, &UIOption::dyslexiaButton, &UIOption::dyslexiaBtn},
     };
+    // Portrait: six rows under the title. Landscape: two columns of three rows, the notice
+    // and the credits sharing the last, so that every button stays large enough to touch.
+    const int perColumn = portrait ? 6 : 3;
     const float areaTop = portrait ? 0.80f : 0.68f;
-    const float step = areaTop / 6.0f;
+    const float areaBottom = portrait ? 0.0f : 0.13f;
+    const float step = (areaTop - areaBottom) / static_cast<float>(perColumn);
+    auto rowPlace = [&](int i) {
+        const int column = i / perColumn;
+        const float top = areaTop - step * static_cast<float>(i % perColumn);
+        const float left = portrait ? 0.05f : (column == 0 ? 0.03f : 0.51f);
+        const float right = portrait ? 0.95f : (column == 0 ? 0.49f : 0.97f);
+        return Place{{left, top - step}, {right, top}, 0, 10, 0, 10};
+    };
     for (int i = 0; i < 5; ++i) {
-        const float top = areaTop - step * static_cast<float>(i);
-        const Place rowPlace{{0.05f, top - step}, {0.95f, top}, 0, 10, 0, 10};
-        SceneObject* row = MakeBox(optionObject, std::string(rows[i].name) + "Row", rowPlace);
+        SceneObject* row = MakeBox(optionObject, std::string(rows[i].name) + "Row", rowPlace(i));
         option->*rows[i].rowName = MakeLabel(row, "Name", Place{{0, 0}, {0.5f, 1}}, "", kMenuFont);
         toolkit::Button* button = LabelledButton(row, std::string(rows[i].name) + "Button", Place{{0.5f, 0}, {1, 1}, 10, 0, 0, 0});
         option->*rows[i].button = button;
         option->*rows[i].value = ButtonLabel(button);
     }
-    const Place noticePlace{{0.05f, 0.02f}, {0.4f, step}, 0, 10, 10, 10};
-    const Place creditPlace{{0.4f, 0.02f}, {0.75f, step}, 10, 10, 0, 10};
-    option->speakButton = SpeakButton(optionObject, "OptionSpeakButton", Place{{0.78f, 0.02f}, {0.97f, step}, 0, 10, 0, 10});
-    option->noticeBtn = LabelledButton(optionObject, "NoticeButton", noticePlace);
+    SceneObject* lastRow = MakeBox(optionObject, "TextsRow", rowPlace(5));
+    const float textsRight = portrait ? 0.75f : 1.0f;
+    const Place noticePlace{{0, 0}, {textsRight / 2, 1}, 0, 0, 10, 0};
+    const Place creditPlace{{textsRight / 2, 0}, {textsRight, 1}, 10, 0, 0, 0};
+    option->speakButton = SpeakButton(optionObject, "OptionSpeakButton",
+                                      portrait ? Place{{0.78f, 0.0f}, {0.97f, step}, 0, 20, 0, 20}
+                                               : Fixed({1, 0}, {220, 130}, {-30, 5}));
+    SceneObject* textsParent = lastRow;
+    option->noticeBtn = LabelledButton(textsParent, "NoticeButton", noticePlace);
     option->noticeText = ButtonLabel(option->noticeBtn);
-    option->creditBtn = LabelledButton(optionObject, "CreditButton", creditPlace);
+    option->creditBtn = LabelledButton(textsParent, "CreditButton", creditPlace);
     option->creditText = ButtonLabel(option->creditBtn);
     // Dims the options while the parameter popups are shown over them.
     Image* dim = MakeImage(optionObject, "ParamBackground", Stretch(), "rect", Color{0, 0, 0, 0.85f});
