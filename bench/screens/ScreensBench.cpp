@@ -93,7 +93,8 @@ std::shared_ptr<GridData> MakeGrid15() {
     return std::make_shared<GridData>(std::move(*read));
 }
 
-// Partiel navigation, portrait, the grid played and line 1's word selected by touch.
+// Partiel navigation, portrait, the grid played and the word down its first column
+// selected by touch.
 class GameScreen {
 public:
     GameScreen() {
