@@ -276,6 +276,11 @@ TEST(HeadlessMenus, TheLanguageSwitchedFromTheOptionsComesBackToTheMainMenuInFre
     EXPECT_EQ(run.dumps[1]["menu"], "MainMenu");
     EXPECT_EQ(run.dumps[1]["popupIndex"], 0);
     EXPECT_TRUE(Shows(run.dumps[1], "Nouvelles grilles"));
+    // Button captions follow the language too, without rebuilding the screens.
+    EXPECT_TRUE(Shows(run.dumps[0], "Speak"));
+    EXPECT_TRUE(Shows(run.dumps[1], "Parler"));
+    EXPECT_TRUE(Shows(run.dumps[1], "Infos"));
+    EXPECT_FALSE(Shows(run.dumps[1], "Speak"));
     EXPECT_TRUE(Said(run, "Pour commencer une nouvelle grille, dites : nouvelle."));
     EXPECT_EQ(run.dumps[2]["menu"], "SizeChoice");
 }

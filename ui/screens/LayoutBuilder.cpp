@@ -139,9 +139,9 @@ UIGameWordWritingPopup* BuildWordPopup(SceneObject* parent, const Geometry& g, E
     SceneObject* touch = MakeBox(object, "SansPartielContainer", Stretch());
     popup->_sansPartielContainer = BoxOf(touch);
     popup->_backgroundImg = MakeImage(touch, "Background", Stretch(10), "rounded");
-    popup->_changeOrientationBtn = MakeButton(touch, "OrientationButton", Fixed({0, 1}, kTopButton, {25, -25}), "Rotate");
+    popup->_changeOrientationBtn = MakeButton(touch, "OrientationButton", Fixed({0, 1}, kTopButton, {25, -25}), "BTN_ROTATE");
     ImageButtonPair(popup->_changeOrientationBtn, popup->_changeOrientationBtnImg);
-    popup->_closeBtn = MakeButton(touch, "CloseButton", Fixed({1, 1}, kTopButton, {-25, -25}), "Close");
+    popup->_closeBtn = MakeButton(touch, "CloseButton", Fixed({1, 1}, kTopButton, {-25, -25}), "BTN_CLOSE");
     ImageButtonPair(popup->_closeBtn, popup->_closeBtnImg);
     ButtonLabel(popup->_closeBtn)->SetFontSize(kButtonFont);
     ButtonLabel(popup->_changeOrientationBtn)->SetFontSize(kButtonFont);
@@ -149,7 +149,7 @@ UIGameWordWritingPopup* BuildWordPopup(SceneObject* parent, const Geometry& g, E
         MakeLabel(touch, "Definition", g.definition, "", g.clueFont);
     if (navigation == ESpeechMode::Partiel) {
         popup->_repeatDefinitionBtn =
-            MakeButton(touch, "RepeatButton", Fixed(g.repeatAnchor, g.repeatSize, g.repeatOffset), "Clue");
+            MakeButton(touch, "RepeatButton", Fixed(g.repeatAnchor, g.repeatSize, g.repeatOffset), "BTN_CLUE");
         ImageButtonPair(popup->_repeatDefinitionBtn, popup->_repeatDefinitionBtnImg);
         ButtonLabel(popup->_repeatDefinitionBtn)->SetFontSize(kButtonFont);
     }
@@ -198,8 +198,8 @@ UIGameWordWritingPopup* BuildWordPopup(SceneObject* parent, const Geometry& g, E
     const bool speak = navigation == ESpeechMode::Partiel;
     const float columns = speak ? 5.0f : 4.0f;
     const std::pair<const char*, const char*> row[] = {
-        {"PreviousButton", "Previous"}, {"HintButton", "Hint"}, {"ShuffleButton", "Shuffle"}, {"NextButton", "Next"},
-        {"SpeakButton", "Speak"}};
+        {"PreviousButton", "BTN_PREVIOUS"}, {"HintButton", "BTN_HINT"}, {"ShuffleButton", "BTN_SHUFFLE"}, {"NextButton", "BTN_NEXT"},
+        {"SpeakButton", "BTN_SPEAK"}};
     for (int i = 0; i < static_cast<int>(columns); ++i) {
         const float left = static_cast<float>(i) / columns;
         const float right = static_cast<float>(i + 1) / columns;
@@ -270,7 +270,7 @@ UIGameScorePopup* BuildScorePopup(SceneObject* parent, const Geometry& g) {
     Image* speakImage = MakeImage(object, "SpeakButton", Fixed({0.84f, 0}, {190, 170}, {0, 30}), "circle");
     auto* speak = speakImage->sceneObject().AddComponent<UISpeakButton>();
     speak->image = speakImage;
-    MakeLabel(&speakImage->sceneObject(), "Label", Stretch(8), "Speak")->SetBold(true);
+    MakeLabel(&speakImage->sceneObject(), "Label", Stretch(8), "BTN_SPEAK")->SetBold(true);
     popup->_speakBtn = speak;
     popup->_speakBtnImg = speakImage;
     object->SetActive(false);
@@ -306,14 +306,14 @@ UIGame* BuildGame(SceneObject* parent, const Geometry& g, ESpeechMode navigation
     game->_gridCheckCrossCanvasGroup->SetAlpha(0);
     game->_gridCheckCrossCanvasGroup->SetBlocksRaycasts(false);
 
-    game->_previousBtn = MakeButton(object, "PreviousButton", Fixed(g.previousAnchor, kWideButton, {0, 40}), "Previous");
+    game->_previousBtn = MakeButton(object, "PreviousButton", Fixed(g.previousAnchor, kWideButton, {0, 40}), "BTN_PREVIOUS");
     game->_previousBtnImg = game->_previousBtn->image;
-    game->_nextBtn = MakeButton(object, "NextButton", Fixed(g.nextAnchor, kWideButton, {0, 40}), "Next");
+    game->_nextBtn = MakeButton(object, "NextButton", Fixed(g.nextAnchor, kWideButton, {0, 40}), "BTN_NEXT");
     game->_nextBtnImg = game->_nextBtn->image;
     Image* speakImage = MakeImage(object, "SpeakButton", Fixed(g.speakAnchor, {260, 160}, {0, 40}), "circle");
     auto* speak = speakImage->sceneObject().AddComponent<UISpeakButton>();
     speak->image = speakImage;
-    MakeLabel(&speakImage->sceneObject(), "Label", Stretch(8), "Speak")->SetBold(true);
+    MakeLabel(&speakImage->sceneObject(), "Label", Stretch(8), "BTN_SPEAK")->SetBold(true);
     game->_speakBtn = speak;
     game->_speakBtnImg = speakImage;
 
@@ -345,7 +345,7 @@ Screen* BuildTextScreen(SceneObject* parent, const std::string& name, const std:
                              kBodyFont);
     screen->text->SetAlignment(Alignment::UpperLeft);
     toolkit::Button* back = MakeButton(&panel->sceneObject(), "TextReturnButton", Fixed({0, 1}, kTopBarButton, {15, -10}),
-                                       "Back");
+                                       "BTN_BACK");
     ButtonLabel(back)->SetFontSize(kButtonFont);
     back->OnClick().Add([screen] { screen->Return(); });
     panel->sceneObject().SetActive(false);
@@ -384,16 +384,16 @@ SceneObject* BuildLayout(SceneObject* parent, ESpeechMode navigation, EOrientati
     mode->menuList.push_back(BuildResumeGame(menus, orientation));
     mode->menuList.push_back(BuildGame(menus, g, navigation));
 
-    mode->returnButton = TopButton<UIReturn>(root, "ReturnButton", Fixed({0, 1}, kTopBarButton, {15, -10}), "Back");
-    mode->infoButton = TopButton<UIInfo>(root, "InfoButton", Fixed({0, 1}, kTopBarButton, {240, -10}), "Info");
+    mode->returnButton = TopButton<UIReturn>(root, "ReturnButton", Fixed({0, 1}, kTopBarButton, {15, -10}), "BTN_BACK");
+    mode->infoButton = TopButton<UIInfo>(root, "InfoButton", Fixed({0, 1}, kTopBarButton, {240, -10}), "BTN_INFO");
     mode->optionButton =
-        TopButton<UIButtonOption>(root, "OptionButton", Fixed({1, 1}, kTopBarButton, {-15, -10}), "Options");
+        TopButton<UIButtonOption>(root, "OptionButton", Fixed({1, 1}, kTopBarButton, {-15, -10}), "BTN_OPTIONS");
     for (UITopButton* top : std::initializer_list<UITopButton*>{mode->returnButton, mode->infoButton, mode->optionButton})
         ButtonLabel(top->_button)->SetFontSize(kButtonFont);
 
     Image* speakImage = MakeImage(root, "LayoutSpeakButton", Fixed({1, 0}, {220, 180}, {-30, 40}), "circle");
     speakImage->sceneObject().AddComponent<UISpeakButton>()->image = speakImage;
-    MakeLabel(&speakImage->sceneObject(), "Label", Stretch(8), "Speak")->SetBold(true);
+    MakeLabel(&speakImage->sceneObject(), "Label", Stretch(8), "BTN_SPEAK")->SetBold(true);
     mode->uispeakButton = &speakImage->sceneObject();
     SetShown(mode->uispeakButton, navigation != ESpeechMode::Sans);
 

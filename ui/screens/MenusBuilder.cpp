@@ -95,7 +95,7 @@ UISpeakButton* SpeakButton(SceneObject* parent, const std::string& name, const P
     Image* image = MakeImage(parent, name, place, "circle");
     auto* speak = image->sceneObject().AddComponent<UISpeakButton>();
     speak->image = image;
-    MakeLabel(&image->sceneObject(), "Label", Stretch(8), "Speak")->SetBold(true);
+    MakeLabel(&image->sceneObject(), "Label", Stretch(8), "BTN_SPEAK")->SetBold(true);
     return speak;
 }
 

@@ -3,6 +3,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "localization/Localization.h"
+#include "localization/OnLocalize.h"
 #include "save/Tweakables.h"
 #include "ui/toolkit/Button.h"
 
@@ -56,9 +58,12 @@ Image* MakeImage(SceneObject* parent, const std::string& name, const Place& plac
 Label* MakeLabel(SceneObject* parent, const std::string& name, const Place& place, const std::string& text,
                  float fontSize) {
     SceneObject* object = MakeBox(parent, name, place);
-    auto* label = object->AddComponent<Label>(text);
+    // Button captions are text keys ("BTN_..."): shown in the current language, again after each change.
+    const bool isKey = text.rfind(kButtonTextKeyPrefix, 0) == 0;
+    auto* label = object->AddComponent<Label>(isKey ? Localization::GetText(text) : text);
     label->SetFontSize(fontSize);
     label->SetRaycastTarget(false);
+    if (isKey) object->AddComponent<OnLocalize>(text, [label](const std::string& shown) { label->SetText(shown); });
     return label;
 }
 

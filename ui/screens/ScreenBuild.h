@@ -48,6 +48,8 @@ engine::ui::Image* MakeImage(SceneObject* parent, const std::string& name, const
 engine::ui::Label* MakeLabel(SceneObject* parent, const std::string& name, const Place& place,
                              const std::string& text = "", float fontSize = kBodyFont);
 // A button with its image on its own object and a child label named "Label".
+// A label or button text starting with this is a text key, not the text itself.
+inline constexpr const char* kButtonTextKeyPrefix = "BTN_";
 toolkit::Button* MakeButton(SceneObject* parent, const std::string& name, const Place& place,
                             const std::string& text = "", const std::string& sprite = "rounded");
 // The label of a button made by MakeButton (null for others).
