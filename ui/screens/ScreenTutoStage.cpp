@@ -184,7 +184,7 @@ TutoHandler* BuildTutorial(UIHandler* screens) {
     // Swallows every touch while the tutorial runs; only its button answers.
     Image* background = MakeImage(root, "TutoBackground", Stretch(), "rect", Color{0, 0, 0, 0.75f});
     toolkit::Button* next =
-        MakeButton(&background->sceneObject(), "TutoNextButton", Fixed({0.5f, 1}, {380, 150}, {0, -10}), "Continue");
+        MakeButton(&background->sceneObject(), "TutoNextButton", Fixed({0.5f, 1}, {380, 150}, {0, -10}), "BTN_CONTINUE");
     if (Label* label = ButtonLabel(next))
         label->sceneObject().AddComponent<OnLocalize>("CONTINUE_BTN", [label](const std::string& t) { label->SetText(t); });
     background->sceneObject().SetActive(false);
