@@ -98,4 +98,20 @@ void UISpeakButton::OnPointerUp(const engine::ui::PointerEventData& data) {
     stopSpeaking = true;
 }
 
+void UISpeakButton::StopIfListening() {
+    if (stopSpeaking) return;
+    stopSpeaking = true;
+    if (auto* recognition = platform::Services::Current().speechRecognition) recognition->StopListening();
+}
+
+void UISpeakButton::SetInteractable(bool value) {
+    if (!value) StopIfListening();
+    Button::SetInteractable(value);
+}
+
+void UISpeakButton::OnDisable() {
+    StopIfListening();
+    Button::OnDisable();
+}
+
 }  // namespace echogrid

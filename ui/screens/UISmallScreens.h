@@ -83,6 +83,15 @@ public:
 
     void OnPointerDown(const engine::ui::PointerEventData& data) override;
     void OnPointerUp(const engine::ui::PointerEventData& data) override;
+    // A button hidden, destroyed or locked while held gets no release: stop listening
+    // then, or the microphone stays open and the next press only clicks.
+    void SetInteractable(bool value) override;
+
+protected:
+    void OnDisable() override;
+
+private:
+    void StopIfListening();
 };
 
 }  // namespace echogrid
