@@ -58,7 +58,10 @@ long TempFileOwner(const std::string& name) {
     const std::string rest = name.substr(tmp + 5);
     const auto dot = rest.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 >= rest.size()) return 0;
-    const auto digits = [](const std::string& s) { return std::all_of(s.begin(), s.end(), ::isdigit); };
+    // Not ::isdigit: file names hold UTF-8 bytes, and a negative char is undefined there.
+    const auto digits = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+    };
     if (!digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1)) || dot > 9) return 0;
     return std::stol(rest.substr(0, dot));
 }

@@ -178,3 +178,19 @@ TEST(DiskFileSystem, TemporaryFilesOfKilledWritersAreRemovedAtStart) {
 
 }  // namespace
 }  // namespace echogrid::platform
+
+namespace echogrid::platform {
+namespace {
+
+TEST(DiskFileSystem, NonAsciiNamesThatLookLikeTemporaryFilesAreLeftAlone) {
+    TempFolder tmp;
+    const std::string folder = tmp / "data";
+    std::filesystem::create_directories(folder);
+    const std::string odd = ".grille\xC3\xA9.tmp.\xC3\xA9\xC3\xA9.1";  // not digits where the writer's id goes
+    std::ofstream(folder + "/" + odd) << "kept";
+    DiskFileSystem files(folder);
+    EXPECT_TRUE(files.Exists(odd));
+}
+
+}  // namespace
+}  // namespace echogrid::platform
