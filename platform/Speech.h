@@ -4,6 +4,7 @@
 // thread, between frames (from Poll()).
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Event.h"
 
@@ -36,6 +37,9 @@ public:
     // The result of what was heard follows through resultReceived or errorReceived.
     virtual void StopListening() = 0;
     virtual void Poll() {}
+    // What can be said from the next utterance on, each phrase written as a result must
+    // come back. Backends that hear anything ignore it.
+    virtual void SetVocabulary(std::vector<std::string> phrases) { (void)phrases; }
 
     bool showSystemPopup = true;
 

@@ -82,6 +82,7 @@ public:
     // them, written as given. Built on the worker, so an utterance under way keeps the
     // grammar it started with.
     void SetGrammar(std::vector<std::string> phrases);
+    void SetVocabulary(std::vector<std::string> phrases) override { SetGrammar(std::move(phrases)); }
     // Audio for the utterance under way: mono signed 16-bit at 16 kHz. Ignored while
     // not listening.
     void PushAudio(const int16_t* samples, size_t count);
