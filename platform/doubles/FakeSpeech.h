@@ -59,6 +59,7 @@ public:
     void SetRecognitionLanguage(const std::string& languageCode) override;
     void StartListening(const std::string& prompt) override;
     void StopListening() override;
+    void SetVocabulary(std::vector<std::string> phrases) override { vocabularies_.push_back(std::move(phrases)); }
     // Delivers what was scripted for the last StopListening.
     void Poll() override;
 
@@ -76,6 +77,12 @@ public:
     const std::vector<std::string>& Prompts() const { return prompts_; }
     std::size_t StartCount() const { return prompts_.size(); }
     std::size_t StopCount() const { return stopCount_; }
+    // Every list handed to SetVocabulary, in order; the last one is what is heard now.
+    const std::vector<std::vector<std::string>>& Vocabularies() const { return vocabularies_; }
+    // The last list handed over, empty before any.
+    std::vector<std::string> Vocabulary() const {
+        return vocabularies_.empty() ? std::vector<std::string>{} : vocabularies_.back();
+    }
 
 private:
     struct Scripted {
@@ -85,6 +92,7 @@ private:
     std::string language_;
     std::vector<std::string> prompts_;
     std::size_t stopCount_ = 0;
+    std::vector<std::vector<std::string>> vocabularies_;
     bool listening_ = false;
     std::optional<Scripted> next_;
     std::optional<Scripted> due_;

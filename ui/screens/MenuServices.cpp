@@ -74,40 +74,75 @@ void Quit() {
     if (handler && handler->currentUI) handler->currentUI->Quit();
 }
 
-bool RunCommonCommand(E_VoiceCommand command, UIMenu& menu, CommonCommands which) {
+namespace {
+
+enum class Offer { Always, WithBack, WithPresets };
+
+struct CommonAction {
+    E_VoiceCommand command;
+    Offer offer;
+    void (*run)(E_VoiceCommand command, UIMenu& menu);
+};
+
+UIMode* CurrentMode() {
     auto* handler = UIHandler::Current();
-    UIMode* mode = handler ? handler->currentUI : nullptr;
-    switch (command) {
-        case E_VoiceCommand::Back:
-        case E_VoiceCommand::Command_Back:
-            if (!which.back) return false;
-            if (mode) mode->Return(true);
-            return true;
-        case E_VoiceCommand::Option:
-        case E_VoiceCommand::Command_Option:
-            if (mode) mode->Option();
-            return true;
-        case E_VoiceCommand::Instructions:
-        case E_VoiceCommand::Command_Instructions:
-            if (handler) handler->instruction = true;
-            menu.Speaker();
-            return true;
-        case E_VoiceCommand::Command_Quit:
-            Quit();
-            return true;
-        case E_VoiceCommand::Passer:
-        case E_VoiceCommand::Passer2:
-            if (!which.presets) return false;
-            if (handler) {
-                if (command == E_VoiceCommand::Passer)
-                    handler->Malvoyant();
-                else
-                    handler->NonVoyant();
-            }
-            return true;
-        default:
-            return false;
+    return handler ? handler->currentUI : nullptr;
+}
+
+void Back(E_VoiceCommand, UIMenu&) {
+    if (UIMode* mode = CurrentMode()) mode->Return(true);
+}
+void Options(E_VoiceCommand, UIMenu&) {
+    if (UIMode* mode = CurrentMode()) mode->Option();
+}
+void Instructions(E_VoiceCommand, UIMenu& menu) {
+    if (auto* handler = UIHandler::Current()) handler->instruction = true;
+    menu.Speaker();
+}
+void QuitGame(E_VoiceCommand, UIMenu&) { Quit(); }
+void Preset(E_VoiceCommand command, UIMenu&) {
+    auto* handler = UIHandler::Current();
+    if (handler == nullptr) return;
+    if (command == E_VoiceCommand::Passer)
+        handler->Malvoyant();
+    else
+        handler->NonVoyant();
+}
+
+const CommonAction kCommonActions[] = {
+    {E_VoiceCommand::Back, Offer::WithBack, Back},
+    {E_VoiceCommand::Command_Back, Offer::WithBack, Back},
+    {E_VoiceCommand::Option, Offer::Always, Options},
+    {E_VoiceCommand::Command_Option, Offer::Always, Options},
+    {E_VoiceCommand::Instructions, Offer::Always, Instructions},
+    {E_VoiceCommand::Command_Instructions, Offer::Always, Instructions},
+    {E_VoiceCommand::Command_Quit, Offer::Always, QuitGame},
+    {E_VoiceCommand::Passer, Offer::WithPresets, Preset},
+    {E_VoiceCommand::Passer2, Offer::WithPresets, Preset},
+};
+
+bool Offered(const CommonAction& action, CommonCommands which) {
+    switch (action.offer) {
+        case Offer::WithBack: return which.back;
+        case Offer::WithPresets: return which.presets;
+        default: return true;
     }
+}
+
+}  // namespace
+
+bool RunCommonCommand(E_VoiceCommand command, UIMenu& menu, CommonCommands which) {
+    for (const CommonAction& action : kCommonActions)
+        if (action.command == command && Offered(action, which)) {
+            action.run(command, menu);
+            return true;
+        }
+    return false;
+}
+
+void AppendCommonCommands(CommonCommands which, VoiceCommandSet& set) {
+    for (const CommonAction& action : kCommonActions)
+        if (Offered(action, which)) set.Add(action.command);
 }
 
 void SkinButton(toolkit::Button* button, engine::ui::Color color, const std::string& sprite) {

@@ -6,6 +6,7 @@
 
 #include "engine/ui/Geometry.h"
 #include "model/VoiceCommandData.h"
+#include "ui/screens/ScreenVoice.h"
 
 namespace echogrid::engine {
 class SceneObject;
@@ -48,6 +49,22 @@ struct CommonCommands {
     bool presets = true;
 };
 bool RunCommonCommand(E_VoiceCommand command, UIMenu& menu, CommonCommands which);
+// The commands RunCommonCommand handles for `which`.
+void AppendCommonCommands(CommonCommands which, VoiceCommandSet& set);
+
+// A menu's own dispatch: the common commands, then the menu's table. False when
+// neither took the utterance.
+template <class Menu, class Actions>
+bool RunMenuCommand(const std::string& data, Menu& menu, CommonCommands which, const Actions& actions) {
+    const E_VoiceCommand command = MatchCommand(data);
+    return RunCommonCommand(command, menu, which) || RunVoiceAction(actions, command, menu, data);
+}
+// What RunMenuCommand would take now.
+template <class Menu, class Actions>
+void AppendMenuVocabulary(const Menu& menu, CommonCommands which, const Actions& actions, VoiceCommandSet& set) {
+    AppendCommonCommands(which, set);
+    AppendAvailableCommands(actions, menu, set);
+}
 
 // A button in `color` (state colours derived from it) with its label in the skin's
 // button text colour.

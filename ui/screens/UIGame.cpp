@@ -428,9 +428,143 @@ void UIGame::AskToRepeatCommand() {
     if (auto* queue = screens::Speech()) queue->PleaseRepeat();
 }
 
+namespace {
+// The line or column said at the end, from 1 to 15; otherwise a request to repeat and
+// the utterance goes on as a possible answer.
+bool SelectByNumber(UIGame& game, const std::string& text, bool line) {
+    const int32_t number = VoiceCommandsHandler::ParameterNumber(text);
+    auto* grid = screens::Grid();
+    if (number < 1 || number > 15 || grid == nullptr) {
+        game.AskToRepeatCommand();
+        return false;
+    }
+    if (line)
+        grid->SelectLine(number - 1);
+    else
+        grid->SelectColumn(number - 1);
+    return true;
+}
+}  // namespace
+
+std::span<const VoiceAction<UIGame>> UIGame::ScorePopupActions() {
+    static const VoiceAction<UIGame> actions[] = {
+        {E_VoiceCommand::Command_Instructions,
+         [](UIGame& game, const std::string&) {
+             if (game._scorePopup) game._scorePopup->PresentVocalScore();
+             return true;
+         },
+         [](const UIGame& game) { return game.IsScorePopupOpened(); }},
+        {E_VoiceCommand::ScorePopup_Continue,
+         [](UIGame& game, const std::string&) {
+             if (UIMode* mode = game.Mode()) mode->FirstMenu(false);
+             return true;
+         },
+         [](const UIGame& game) { return game.IsScorePopupOpened(); }},
+    };
+    return actions;
+}
+
+std::span<const VoiceAction<UIGame>> UIGame::WordPopupActions() {
+    const auto open = [](const UIGame& game) {
+        return screens::WordWriting() != nullptr && game.IsWritingPopupOpened();
+    };
+    static const VoiceAction<UIGame> actions[] = {
+        {E_VoiceCommand::Game_Training,
+         [](UIGame&, const std::string&) {
+             screens::WordWriting()->UseTrainingCommand();
+             return true;
+         },
+         [](const UIGame& game) {
+             return screens::WordWriting() != nullptr && game.IsWritingPopupOpened() &&
+                    screens::NavigationMode() == ESpeechMode::Partiel;
+         }},
+        {E_VoiceCommand::Game_Hint,
+         [](UIGame&, const std::string&) {
+             screens::WordWriting()->UseHint(true);
+             return true;
+         },
+         open},
+        {E_VoiceCommand::Game_Definition,
+         [](UIGame&, const std::string&) {
+             screens::WordWriting()->RepeatWordDefinition(true);
+             return true;
+         },
+         open},
+    };
+    return actions;
+}
+
+std::span<const VoiceAction<UIGame>> UIGame::GameActions() {
+    static const VoiceAction<UIGame> actions[] = {
+        {E_VoiceCommand::Command_Back,
+         [](UIGame& game, const std::string&) {
+             if (UIMode* mode = game.Mode()) mode->Return(true);
+             return true;
+         }},
+        {E_VoiceCommand::Command_Option,
+         [](UIGame& game, const std::string&) {
+             if (UIMode* mode = game.Mode()) mode->Option();
+             return true;
+         }},
+        {E_VoiceCommand::Command_Instructions,
+         [](UIGame& game, const std::string&) {
+             game.Speaker();
+             return true;
+         }},
+        {E_VoiceCommand::Command_Quit,
+         [](UIGame& game, const std::string&) {
+             if (UIMode* mode = game.Mode()) mode->Quit();
+             return true;
+         }},
+        {E_VoiceCommand::Game_NextWord,
+         [](UIGame&, const std::string&) {
+             if (auto* grid = screens::Grid()) grid->SelectNextWord(true);
+             return true;
+         }},
+        {E_VoiceCommand::Game_PreviousWord,
+         [](UIGame&, const std::string&) {
+             if (auto* grid = screens::Grid()) grid->SelectPreviousWord(true);
+             return true;
+         }},
+        // Never in Sans; in Partiel only with the word popup open.
+        {E_VoiceCommand::Game_RevealWord,
+         [](UIGame&, const std::string&) {
+             screens::WordWriting()->UseRevealWord(true);
+             return true;
+         },
+         [](const UIGame& game) {
+             const ESpeechMode navigation = screens::NavigationMode();
+             return screens::WordWriting() != nullptr &&
+                    (navigation == ESpeechMode::Total ||
+                     (navigation == ESpeechMode::Partiel && game.IsWritingPopupOpened()));
+         }},
+        {E_VoiceCommand::Game_SelectLine,
+         [](UIGame& game, const std::string& text) { return SelectByNumber(game, text, true); }, nullptr, true},
+        {E_VoiceCommand::Game_SelectColumn,
+         [](UIGame& game, const std::string& text) { return SelectByNumber(game, text, false); }, nullptr, true},
+    };
+    return actions;
+}
+
+void UIGame::AppendMenuCommands(VoiceCommandSet& set) const {
+    if (!ListensNow()) return;
+    AppendAvailableCommands(ScorePopupActions(), *this, set);
+    AppendAvailableCommands(WordPopupActions(), *this, set);
+    AppendAvailableCommands(GameActions(), *this, set);
+}
+
+bool UIGame::IsWritingPopupShown() const {
+    return IsWritingPopupOpened() && _wordWritingPopup && _wordWritingPopup->sceneObject().activeInHierarchy();
+}
+
+const GridWordData* UIGame::AcceptedAnswer() const {
+    if (!ListensNow() || !IsWritingPopupShown()) return nullptr;
+    auto* grid = screens::Grid();
+    return grid ? grid->CurrentWordData() : nullptr;
+}
+
 void UIGame::OnResultSpeech(const std::string& data) {
-    auto* handler = UIHandler::Current();
-    if (handler == nullptr || handler->popupIndex != EPopup::None) return;
+    if (!ListensNow()) return;
     UIMenu::OnResultSpeech(data);
 
     const std::string text = gameplay_text::ToLower(data);
@@ -443,91 +577,32 @@ void UIGame::OnResultSpeech(const std::string& data) {
         start = space + 1;
     }
     const VoiceCommandsHandler* catalogue = screens::VoiceCommands();
-    UIMode* mode = handler->currentUI;
-    auto* grid = screens::Grid();
-    auto* writing = screens::WordWriting();
     if (catalogue && catalogue->TestVoiceInput(text, E_VoiceCommand::Command_Back)) {
-        if (mode) mode->Return(true);
+        if (UIMode* mode = Mode()) mode->Return(true);
         return;
     }
     const auto commandData = catalogue ? catalogue->FindCommandDataFromVoiceInput(text) : nullptr;
-    if (IsScorePopupOpened() && catalogue) {
-        if (catalogue->TestVoiceInput(text, E_VoiceCommand::Command_Instructions)) {
-            if (_scorePopup) _scorePopup->PresentVocalScore();
-            return;
-        }
-        if (catalogue->TestVoiceInput(text, E_VoiceCommand::ScorePopup_Continue)) {
-            if (mode) mode->FirstMenu(false);
-            return;
-        }
+    if (catalogue) {
+        for (const VoiceAction<UIGame>& action : ScorePopupActions())
+            if (action.available(*this) && catalogue->TestVoiceInput(text, action.command)) {
+                action.run(*this, text);
+                return;
+            }
     }
-    const bool popupOpen = IsWritingPopupOpened();
-    if (commandData && popupOpen && writing) {
-        switch (commandData->Command()) {
-            case E_VoiceCommand::Game_Training:
-                if (screens::NavigationMode() == ESpeechMode::Partiel) {
-                    writing->UseTrainingCommand();
-                    return;
-                }
-                break;
-            case E_VoiceCommand::Game_Hint: writing->UseHint(true); return;
-            case E_VoiceCommand::Game_Definition: writing->RepeatWordDefinition(true); return;
-            default: break;
-        }
-    }
+    if (commandData && RunVoiceAction(WordPopupActions(), commandData->Command(), *this, text)) return;
     bool fallback = commandData == nullptr;
     if (commandData) {
         Log::Info("voiceCommandData._Command: " + ToString(commandData->Command()));
-        switch (commandData->Command()) {
-            case E_VoiceCommand::Command_Back:
-                if (mode) mode->Return(true);
-                break;
-            case E_VoiceCommand::Command_Option:
-                if (mode) mode->Option();
-                break;
-            case E_VoiceCommand::Command_Instructions: Speaker(); break;
-            case E_VoiceCommand::Command_Quit:
-                if (mode) mode->Quit();
-                break;
-            case E_VoiceCommand::Game_NextWord:
-                if (grid) grid->SelectNextWord(true);
-                break;
-            case E_VoiceCommand::Game_PreviousWord:
-                if (grid) grid->SelectPreviousWord(true);
-                break;
-            case E_VoiceCommand::Game_RevealWord: {
-                const ESpeechMode navigation = screens::NavigationMode();
-                if (writing && (navigation == ESpeechMode::Total || (navigation == ESpeechMode::Partiel && popupOpen)))
-                    writing->UseRevealWord(true);
-                else
-                    fallback = true;
-                break;
-            }
-            case E_VoiceCommand::Game_SelectLine:
-            case E_VoiceCommand::Game_SelectColumn: {
-                const int32_t number = VoiceCommandsHandler::ParameterNumber(text);
-                if (number >= 1 && number <= 15 && grid) {
-                    if (commandData->Command() == E_VoiceCommand::Game_SelectLine)
-                        grid->SelectLine(number - 1);
-                    else
-                        grid->SelectColumn(number - 1);
-                } else {
-                    AskToRepeatCommand();
-                    fallback = true;
-                }
-                break;
-            }
-            default: fallback = true; break;
-        }
+        fallback = !RunVoiceAction(GameActions(), commandData->Command(), *this, text);
     }
     if (!fallback) return;
 
-    const bool popupActive = popupOpen && _wordWritingPopup && _wordWritingPopup->sceneObject().activeInHierarchy();
-    if (!popupActive) {
+    if (!IsWritingPopupShown()) {
         screens::ResetSentence();
         screens::NewSentence(Localization::GetText("VOC_PLEASE_SELECT_WORD"));
         return;
     }
+    auto* writing = screens::WordWriting();
     if (writing == nullptr) return;
     if (CheckIfVoiceInputIsAHomophone(text)) {
         writing->TestCurrentWord(text, true);

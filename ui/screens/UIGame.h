@@ -24,6 +24,7 @@ namespace echogrid {
 
 struct GridCellData;
 struct GridData;
+struct GridWordData;
 class GridHandler;
 class UIGameWordWritingPopup;
 class UIGameScorePopup;
@@ -119,14 +120,24 @@ public:
     void AskToRepeatCommand();
 
     void OnResultSpeech(const std::string& data) override;
+    // The selected word while its popup is on display (what step 9 compares with).
+    const GridWordData* AcceptedAnswer() const override;
 
 protected:
+    void AppendMenuCommands(VoiceCommandSet& set) const override;
     void Awake() override;
     void Update() override;
     void OnDisable() override;
     void OnChangeMode() override { Init(true); }
 
 private:
+    // The word-writing popup is open and on display: an utterance may be an answer.
+    bool IsWritingPopupShown() const;
+    // Score popup commands (tested one by one), word popup commands, then the game's.
+    static std::span<const VoiceAction<UIGame>> ScorePopupActions();
+    static std::span<const VoiceAction<UIGame>> WordPopupActions();
+    static std::span<const VoiceAction<UIGame>> GameActions();
+
     engine::Sequence corResizeGridToDefaultSize();
     void InstallAsGameScreen();
 

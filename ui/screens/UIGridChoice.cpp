@@ -111,38 +111,49 @@ void UIGridChoice::AnnounceGrid() {
                          std::to_string(listGrid[static_cast<std::size_t>(numGrille)]->_localId));
 }
 
+namespace {
+constexpr screens::CommonCommands kGridChoiceCommon{};
+}
+
+std::span<const VoiceAction<UIGridChoice>> UIGridChoice::VoiceActions() {
+    static const VoiceAction<UIGridChoice> actions[] = {
+        {E_VoiceCommand::NextGrid, [](UIGridChoice& menu, const std::string&) {
+             if (menu.numGrille < static_cast<int32_t>(menu.listGrid.size()) - 1) {
+                 ++menu.numGrille;
+                 menu.AnnounceGrid();
+             } else {
+                 screens::NewSentence(Localization::GetText("VOC_CHOICE_ERROR_NEXT"));
+             }
+             return true;
+         }},
+        {E_VoiceCommand::PreviousGrid, [](UIGridChoice& menu, const std::string&) {
+             if (menu.numGrille > 0 && !menu.listGrid.empty()) {
+                 --menu.numGrille;
+                 menu.AnnounceGrid();
+             } else {
+                 screens::NewSentence(Localization::GetText("VOC_CHOICE_ERROR_PREVIOUS"));
+             }
+             return true;
+         }},
+        {E_VoiceCommand::Jouer, [](UIGridChoice& menu, const std::string&) {
+             if (menu.numGrille >= 0 && menu.numGrille < static_cast<int32_t>(menu.listGrid.size()))
+                 menu.ClickButton(menu.listGrid[static_cast<std::size_t>(menu.numGrille)]);
+             else
+                 screens::PleaseRepeat();  // no grid of that size left to play
+             return true;
+         }},
+    };
+    return actions;
+}
+
 void UIGridChoice::OnResultSpeech(const std::string& data) {
-    auto* handler = Handler();
-    if (handler == nullptr || handler->popupIndex != EPopup::None) return;
+    if (!ListensNow()) return;
     UIMenu::OnResultSpeech(data);
-    const E_VoiceCommand command = screens::MatchCommand(data);
-    if (screens::RunCommonCommand(command, *this, {})) return;
-    const auto count = static_cast<int32_t>(listGrid.size());
-    switch (command) {
-        case E_VoiceCommand::NextGrid:
-            if (numGrille < count - 1) {
-                ++numGrille;
-                AnnounceGrid();
-            } else {
-                screens::NewSentence(Localization::GetText("VOC_CHOICE_ERROR_NEXT"));
-            }
-            break;
-        case E_VoiceCommand::PreviousGrid:
-            if (numGrille > 0 && count > 0) {
-                --numGrille;
-                AnnounceGrid();
-            } else {
-                screens::NewSentence(Localization::GetText("VOC_CHOICE_ERROR_PREVIOUS"));
-            }
-            break;
-        case E_VoiceCommand::Jouer:
-            if (numGrille >= 0 && numGrille < count)
-                ClickButton(listGrid[static_cast<std::size_t>(numGrille)]);
-            else
-                screens::PleaseRepeat();  // no grid of that size left to play
-            break;
-        default: screens::PleaseRepeat(); break;
-    }
+    if (!screens::RunMenuCommand(data, *this, kGridChoiceCommon, VoiceActions())) screens::PleaseRepeat();
+}
+
+void UIGridChoice::AppendMenuCommands(VoiceCommandSet& set) const {
+    if (ListensNow()) screens::AppendMenuVocabulary(*this, kGridChoiceCommon, VoiceActions(), set);
 }
 
 void UIGridChoice::LocalizeTitle() { LocalizeStateTitle(title, title2, "GRID_NUMBER_CHOICE"); }

@@ -66,10 +66,12 @@ public:
 
 protected:
     void OnResultSpeech(const std::string& data) override;
+    void AppendMenuCommands(VoiceCommandSet& set) const override;
     void OnLocalize() override;
 
 private:
     void AnnounceGrid();
+    static std::span<const VoiceAction<UIGridChoice>> VoiceActions();
 };
 
 }  // namespace echogrid

@@ -101,24 +101,34 @@ void UISizeChoice::ClickButton(int32_t size) {
     if (auto* mode = Mode()) mode->NextMenu();
 }
 
-void UISizeChoice::OnResultSpeech(const std::string& data) {
-    auto* handler = Handler();
-    if (handler == nullptr || handler->popupIndex != EPopup::None) return;
-    UIMenu::OnResultSpeech(data);
-    const E_VoiceCommand command = screens::MatchCommand(data);
-    if (screens::RunCommonCommand(command, *this, {})) return;
-    if (command != E_VoiceCommand::Taille) {
-        screens::PleaseRepeat();
-        return;
-    }
+namespace {
+constexpr screens::CommonCommands kSizeChoiceCommon{};
+
+bool ChooseSize(UISizeChoice& menu, const std::string& data) {
     const int32_t size = CharacterToNumberHandler::ConvertCharacterToNumber(screens::LastWord(data), ELang::None);
     if (size == -1) {
         screens::PleaseRepeat();
-    } else if (std::find(listSize.begin(), listSize.end(), size) != listSize.end()) {
-        ClickButton(size);
+    } else if (std::find(menu.listSize.begin(), menu.listSize.end(), size) != menu.listSize.end()) {
+        menu.ClickButton(size);
     } else {
         screens::NewSentence(Localization::GetText("VOC_SIZE_ERROR"));
     }
+    return true;
+}
+
+const VoiceAction<UISizeChoice> kSizeChoiceActions[] = {
+    {E_VoiceCommand::Taille, ChooseSize, nullptr, true},
+};
+}  // namespace
+
+void UISizeChoice::OnResultSpeech(const std::string& data) {
+    if (!ListensNow()) return;
+    UIMenu::OnResultSpeech(data);
+    if (!screens::RunMenuCommand(data, *this, kSizeChoiceCommon, kSizeChoiceActions)) screens::PleaseRepeat();
+}
+
+void UISizeChoice::AppendMenuCommands(VoiceCommandSet& set) const {
+    if (ListensNow()) screens::AppendMenuVocabulary(*this, kSizeChoiceCommon, kSizeChoiceActions, set);
 }
 
 void UISizeChoice::LocalizeTitle() { LocalizeStateTitle(title, title2, "GRID_SIZE_TITLE"); }

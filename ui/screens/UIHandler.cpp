@@ -308,6 +308,10 @@ void UIHandler::Awake() {
         canvasToken_ = canvas_->sizeChanged.Add([this](float, float) { OnDimensionsChanged(); });
 }
 
+void UIHandler::Update() {
+    vocabulary_.Refresh(platform::Services::Current().speechRecognition, voiceCommandHandler);
+}
+
 void UIHandler::OnDestroy() {
     if (canvas_) canvas_->sizeChanged.Remove(canvasToken_);
     for (SceneObject* layout : Layouts())

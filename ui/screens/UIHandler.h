@@ -14,6 +14,7 @@
 #include "gameplay/GameplayPorts.h"
 #include "model/Enums.h"
 #include "online/OnlineContentManager.h"
+#include "ui/screens/ScreenVocabulary.h"
 
 namespace echogrid::engine::ui {
 class Canvas;
@@ -169,8 +170,13 @@ public:
     std::string CurrentLayoutName() const;
     static const char* LayoutName(EOrientation orientation, ESpeechMode navigation);
 
+    // What the recogniser was last handed: what the listening screens accept.
+    const std::vector<std::string>& Vocabulary() const { return vocabulary_.Phrases(); }
+
 protected:
     void Awake() override;
+    // Keeps the recogniser's vocabulary on the screen, language and selected word.
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -180,6 +186,7 @@ private:
     engine::WeakRef<GridHandler> gridAlive_;
     engine::SubscriptionToken canvasToken_ = engine::kNoSubscription;
     engine::ui::Canvas* canvas_ = nullptr;
+    ScreenVocabulary vocabulary_;
 };
 
 }  // namespace echogrid

@@ -53,18 +53,30 @@ void UIMotCroise::Speaker() {
     notFirstTime = true;
 }
 
+namespace {
+constexpr screens::CommonCommands kMainMenuCommon{.back = false, .presets = true};
+
+template <E_GridSavedState state>
+bool Choose(UIMotCroise& menu, const std::string&) {
+    menu.ClickButton(state);
+    return true;
+}
+
+const VoiceAction<UIMotCroise> kMainMenuActions[] = {
+    {E_VoiceCommand::New, Choose<E_GridSavedState::NeverPlayed>},
+    {E_VoiceCommand::Continue, Choose<E_GridSavedState::OnGoing>},
+    {E_VoiceCommand::Finish, Choose<E_GridSavedState::Finished>},
+};
+}  // namespace
+
 void UIMotCroise::OnResultSpeech(const std::string& data) {
     UIMenu::OnResultSpeech(data);
-    auto* handler = Handler();
-    if (handler == nullptr || handler->popupIndex != EPopup::None) return;
-    const E_VoiceCommand command = screens::MatchCommand(data);
-    if (screens::RunCommonCommand(command, *this, {.back = false, .presets = true})) return;
-    switch (command) {
-        case E_VoiceCommand::New: ClickButton(E_GridSavedState::NeverPlayed); break;
-        case E_VoiceCommand::Continue: ClickButton(E_GridSavedState::OnGoing); break;
-        case E_VoiceCommand::Finish: ClickButton(E_GridSavedState::Finished); break;
-        default: screens::PleaseRepeat(); break;
-    }
+    if (!ListensNow()) return;
+    if (!screens::RunMenuCommand(data, *this, kMainMenuCommon, kMainMenuActions)) screens::PleaseRepeat();
+}
+
+void UIMotCroise::AppendMenuCommands(VoiceCommandSet& set) const {
+    if (ListensNow()) screens::AppendMenuVocabulary(*this, kMainMenuCommon, kMainMenuActions, set);
 }
 
 void UIMotCroise::ResizeButton() {

@@ -40,6 +40,7 @@ public:
 
 protected:
     void OnResultSpeech(const std::string& data) override;
+    void AppendMenuCommands(VoiceCommandSet& set) const override;
     void OnChangeMode() override;
     void OnLocalize() override;
 };

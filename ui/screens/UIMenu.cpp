@@ -1,21 +1,33 @@
 #include "ui/screens/UIMenu.h"
 
 #include "engine/SceneObject.h"
-#include "gameplay/TextTools.h"
-#include "ui/screens/GameServices.h"
+#include "ui/screens/MenuServices.h"
 #include "ui/screens/UIHandler.h"
-#include "voice/VoiceCommandsHandler.h"
 
 namespace echogrid {
 
+namespace {
+const VoiceAction<UIMenu> kBaseActions[] = {
+    {E_VoiceCommand::Instructions, [](UIMenu& menu, const std::string&) {
+         if (auto* handler = UIHandler::Current()) handler->instruction = true;
+         menu.Speaker();
+         return true;
+     }},
+};
+}  // namespace
+
 void UIMenu::OnResultSpeech(const std::string& data) {
-    const VoiceCommandsHandler* catalogue = screens::VoiceCommands();
-    if (catalogue == nullptr) return;
-    const auto command = catalogue->FindCommandDataFromVoiceInput(gameplay_text::ToLower(data));
-    if (command && command->Command() == E_VoiceCommand::Instructions) {
-        if (auto* handler = Handler()) handler->instruction = true;
-        Speaker();
-    }
+    RunVoiceAction(kBaseActions, screens::MatchCommand(data), *this, data);
+}
+
+void UIMenu::AppendVoiceCommands(VoiceCommandSet& set) const {
+    AppendAvailableCommands(kBaseActions, *this, set);
+    AppendMenuCommands(set);
+}
+
+bool UIMenu::ListensNow() const {
+    const UIHandler* handler = Handler();
+    return handler != nullptr && handler->popupIndex == EPopup::None;
 }
 
 UIHandler* UIMenu::Handler() const { return UIHandler::Current(); }

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "voice/Listener.h"
+#include "ui/screens/ScreenVoice.h"
 
 namespace echogrid {
 
 class UIHandler;
 class UIMode;
 
-class UIMenu : public Listener {
+class UIMenu : public ScreenListener {
 public:
     virtual void StartMenu() {}
     virtual void RefreshSkin() {}
@@ -21,10 +21,17 @@ public:
     // The spoken and handled name of the screen, for logs and dumps.
     const std::string& MenuName() const { return sceneObject().name(); }
 
+    // The base handling, then the screen's own commands.
+    void AppendVoiceCommands(VoiceCommandSet& set) const final;
+
 protected:
     // Lower-cases and matches the text; the plain Instructions command sets the
     // instruction flag and reads the screen.
     void OnResultSpeech(const std::string& data) override;
+    // The commands the screen's own dispatch handles now.
+    virtual void AppendMenuCommands(VoiceCommandSet& set) const { (void)set; }
+    // The screen acts on its commands: no option or parameter popup is open.
+    bool ListensNow() const;
 
     UIHandler* Handler() const;
     UIMode* Mode() const;

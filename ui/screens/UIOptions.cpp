@@ -81,21 +81,46 @@ void UIParamPopup::OnLocalize() {
         screens::ApplyCurrentFont(label);
 }
 
+namespace {
+bool ReadInstructions(UIParamPopup& popup, const std::string&) {
+    if (auto* handler = Screens()) handler->instruction = true;
+    popup.Speaker();
+    return true;
+}
+
+// Instructions and the presets, on every parameter popup.
+const VoiceAction<UIParamPopup> kParamActions[] = {
+    {E_VoiceCommand::Instructions, ReadInstructions},
+    {E_VoiceCommand::Command_Instructions, ReadInstructions},
+    {E_VoiceCommand::Passer, [](UIParamPopup&, const std::string&) {
+         UIParamPopup::Malvoyant();
+         return true;
+     }},
+    {E_VoiceCommand::Passer2, [](UIParamPopup&, const std::string&) {
+         UIParamPopup::NonVoyant();
+         return true;
+     }},
+};
+
+// A choice calls `choose` on the popup of type Popup.
+template <class Popup, void (Popup::*choose)()>
+bool Pick(UIParamPopup& popup, const std::string&) {
+    (static_cast<Popup&>(popup).*choose)();
+    return true;
+}
+}  // namespace
+
 void UIParamPopup::OnResultSpeech(const std::string& data) {
     Listener::OnResultSpeech(data);
     const E_VoiceCommand command = screens::MatchCommand(data);
-    switch (command) {
-        case E_VoiceCommand::Instructions:
-        case E_VoiceCommand::Command_Instructions:
-            if (auto* handler = Screens()) handler->instruction = true;
-            Speaker();
-            return;
-        case E_VoiceCommand::Passer: Malvoyant(); return;
-        case E_VoiceCommand::Passer2: NonVoyant(); return;
-        default:
-            // Accepted even where the matching button is not interactive.
-            if (!OnChoice(command)) screens::PleaseRepeat();
-    }
+    if (RunVoiceAction(kParamActions, command, *this, data)) return;
+    // Accepted even where the matching button is not interactive.
+    if (!RunVoiceAction(Choices(), command, *this, data)) screens::PleaseRepeat();
+}
+
+void UIParamPopup::AppendVoiceCommands(VoiceCommandSet& set) const {
+    AppendAvailableCommands(kParamActions, *this, set);
+    AppendAvailableCommands(Choices(), *this, set);
 }
 
 void UINavigationParam::Awake() {
@@ -136,13 +161,13 @@ void UINavigationParam::Sans() { Choose(ESpeechMode::Sans); }
 void UINavigationParam::Partiel() { Choose(ESpeechMode::Partiel); }
 void UINavigationParam::Total() { Choose(ESpeechMode::Total); }
 
-bool UINavigationParam::OnChoice(E_VoiceCommand command) {
-    switch (command) {
-        case E_VoiceCommand::Sans: Sans(); return true;
-        case E_VoiceCommand::Partiel: Partiel(); return true;
-        case E_VoiceCommand::Total: Total(); return true;
-        default: return false;
-    }
+std::span<const VoiceAction<UIParamPopup>> UINavigationParam::Choices() const {
+    static const VoiceAction<UIParamPopup> choices[] = {
+        {E_VoiceCommand::Sans, Pick<UINavigationParam, &UINavigationParam::Sans>},
+        {E_VoiceCommand::Partiel, Pick<UINavigationParam, &UINavigationParam::Partiel>},
+        {E_VoiceCommand::Total, Pick<UINavigationParam, &UINavigationParam::Total>},
+    };
+    return choices;
 }
 
 void UIVocalParam::Awake() {
@@ -189,13 +214,13 @@ void UIVocalParam::Total() {
     Report(EPopup::vocal);
 }
 
-bool UIVocalParam::OnChoice(E_VoiceCommand command) {
-    switch (command) {
-        case E_VoiceCommand::Sans: Sans(); return true;
-        case E_VoiceCommand::Partiel: Partiel(); return true;
-        case E_VoiceCommand::Total: Total(); return true;
-        default: return false;
-    }
+std::span<const VoiceAction<UIParamPopup>> UIVocalParam::Choices() const {
+    static const VoiceAction<UIParamPopup> choices[] = {
+        {E_VoiceCommand::Sans, Pick<UIVocalParam, &UIVocalParam::Sans>},
+        {E_VoiceCommand::Partiel, Pick<UIVocalParam, &UIVocalParam::Partiel>},
+        {E_VoiceCommand::Total, Pick<UIVocalParam, &UIVocalParam::Total>},
+    };
+    return choices;
 }
 
 void UIGraphParam::Awake() {
@@ -227,12 +252,12 @@ void UIGraphParam::Aesthetic() {
     Report(EPopup::graph);
 }
 
-bool UIGraphParam::OnChoice(E_VoiceCommand command) {
-    switch (command) {
-        case E_VoiceCommand::Simplifie: Simplifie(); return true;
-        case E_VoiceCommand::Aesthetic: Aesthetic(); return true;
-        default: return false;
-    }
+std::span<const VoiceAction<UIParamPopup>> UIGraphParam::Choices() const {
+    static const VoiceAction<UIParamPopup> choices[] = {
+        {E_VoiceCommand::Simplifie, Pick<UIGraphParam, &UIGraphParam::Simplifie>},
+        {E_VoiceCommand::Aesthetic, Pick<UIGraphParam, &UIGraphParam::Aesthetic>},
+    };
+    return choices;
 }
 
 // ---------------------------------------------------------------- first-run bar
@@ -402,29 +427,56 @@ void UIOption::ButtonCredit() {
     mode->ShowCredits();
 }
 
+std::span<const VoiceAction<UIOption>> UIOption::VoiceActions() {
+    using Action = VoiceAction<UIOption>;
+    const auto english = [](const UIOption&) { return Localization::CurrentLanguage() == ELang::English; };
+    const auto french = [](const UIOption&) { return Localization::CurrentLanguage() != ELang::English; };
+    const auto back = [](UIOption& option, const std::string&) {
+        option.ButtonReturn();
+        return true;
+    };
+    const auto instructions = [](UIOption& option, const std::string&) {
+        if (auto* handler = Screens()) handler->instruction = true;
+        option.Speaker();
+        return true;
+    };
+    const auto language = [](UIOption& option, const std::string&) {
+        option.ButtonLang();
+        return true;
+    };
+    static const Action actions[] = {
+        {E_VoiceCommand::Back, back},
+        {E_VoiceCommand::Command_Back, back},
+        {E_VoiceCommand::Instructions, instructions},
+        {E_VoiceCommand::Command_Instructions, instructions},
+        {E_VoiceCommand::Music, [](UIOption& option, const std::string&) {
+             option.ButtonMusic();
+             return true;
+         }},
+        {E_VoiceCommand::Bruitage, [](UIOption& option, const std::string&) {
+             option.ButtonBruitage();
+             return true;
+         }},
+        // Only the other language is offered.
+        {E_VoiceCommand::French, language, english},
+        {E_VoiceCommand::English, language, french},
+        {E_VoiceCommand::Vocal, [](UIOption& option, const std::string&) {
+             option.ButtonVocal();
+             return true;
+         }},
+    };
+    return actions;
+}
+
 void UIOption::OnResultSpeech(const std::string& data) {
     if (inVocal) return;
     Listener::OnResultSpeech(data);
-    const bool english = Localization::CurrentLanguage() == ELang::English;
-    switch (screens::MatchCommand(data)) {
-        case E_VoiceCommand::Back:
-        case E_VoiceCommand::Command_Back: ButtonReturn(); break;
-        case E_VoiceCommand::Instructions:
-        case E_VoiceCommand::Command_Instructions:
-            if (auto* handler = Screens()) handler->instruction = true;
-            Speaker();
-            break;
-        case E_VoiceCommand::Music: ButtonMusic(); break;
-        case E_VoiceCommand::Bruitage: ButtonBruitage(); break;
-        case E_VoiceCommand::French:
-            if (english) ButtonLang(); else screens::PleaseRepeat();
-            break;
-        case E_VoiceCommand::English:
-            if (!english) ButtonLang(); else screens::PleaseRepeat();
-            break;
-        case E_VoiceCommand::Vocal: ButtonVocal(); break;
-        default: screens::PleaseRepeat(); break;
-    }
+    if (!RunVoiceAction(VoiceActions(), screens::MatchCommand(data), *this, data)) screens::PleaseRepeat();
+}
+
+void UIOption::AppendVoiceCommands(VoiceCommandSet& set) const {
+    // The parameter sequence run from here has the voice meanwhile.
+    if (!inVocal) AppendAvailableCommands(VoiceActions(), *this, set);
 }
 
 }  // namespace echogrid

@@ -6,8 +6,8 @@
 
 #include "engine/Sequence.h"
 #include "model/VoiceCommandData.h"
+#include "ui/screens/ScreenVoice.h"
 #include "ui/screens/UIHandler.h"
-#include "voice/Listener.h"
 
 namespace echogrid::engine::ui {
 class Label;
@@ -19,13 +19,14 @@ class Button;
 namespace echogrid {
 
 // The base of the three parameter popups: the step each choice reports and the presets.
-class UIParamPopup : public Listener {
+class UIParamPopup : public ScreenListener {
 public:
     engine::SceneObject* title = nullptr;
     // Push-to-talk over the popup when opened from the options (the first-run bar has its own).
     toolkit::Button* speakButton = nullptr;
     virtual void Init() {}
     virtual void Speaker() {}
+    void AppendVoiceCommands(VoiceCommandSet& set) const final;
 
     // The presets: modes written whatever they were, then the sequence ends.
     static void Malvoyant();
@@ -35,8 +36,8 @@ protected:
     // Every label of the popup takes the current font.
     void OnLocalize() override;
     void OnResultSpeech(const std::string& data) override;
-    // A choice of this popup by voice; false when the command is none of them.
-    virtual bool OnChoice(E_VoiceCommand command) = 0;
+    // The choices of this popup by voice (after the instructions and the presets).
+    virtual std::span<const VoiceAction<UIParamPopup>> Choices() const = 0;
     // Moves the sequence on from `step`.
     static void Report(EPopup step);
     // Writes the save when `mode` changes; true when it did.
@@ -58,7 +59,7 @@ public:
 
 protected:
     void Awake() override;
-    bool OnChoice(E_VoiceCommand command) override;
+    std::span<const VoiceAction<UIParamPopup>> Choices() const override;
 
 private:
     void Choose(ESpeechMode navigation);
@@ -78,7 +79,7 @@ public:
 
 protected:
     void Awake() override;
-    bool OnChoice(E_VoiceCommand command) override;
+    std::span<const VoiceAction<UIParamPopup>> Choices() const override;
 };
 
 class UIGraphParam : public UIParamPopup {
@@ -93,7 +94,7 @@ public:
 
 protected:
     void Awake() override;
-    bool OnChoice(E_VoiceCommand command) override;
+    std::span<const VoiceAction<UIParamPopup>> Choices() const override;
 };
 
 // The first-run bar with the two preset profiles and a push-to-talk button that wakes
@@ -116,7 +117,7 @@ private:
     engine::Sequence corUnlockSpeakButton();
 };
 
-class UIOption : public Listener {
+class UIOption : public ScreenListener {
 public:
     engine::SceneObject* background = nullptr;
     engine::ui::Label* title = nullptr;
@@ -161,10 +162,14 @@ public:
     void OnLocalize() override;
     void RefreshTextsFont();
     void Speaker();
+    void AppendVoiceCommands(VoiceCommandSet& set) const override;
 
 protected:
     void Awake() override;
     void OnResultSpeech(const std::string& data) override;
+
+private:
+    static std::span<const VoiceAction<UIOption>> VoiceActions();
 };
 
 }  // namespace echogrid

@@ -220,17 +220,29 @@ void UIResumeGame::AskToRepeatCommand() {
     screens::PleaseRepeat();
 }
 
+namespace {
+constexpr screens::CommonCommands kResumeCommon{.back = true, .presets = false};
+
+const VoiceAction<UIResumeGame> kResumeActions[] = {
+    {E_VoiceCommand::Continue, [](UIResumeGame& menu, const std::string&) {
+         menu.OnClickContinueBtn();
+         return true;
+     }},
+    {E_VoiceCommand::ResumeGame_Restart, [](UIResumeGame& menu, const std::string&) {
+         menu.OnClickRestartBtn();
+         return true;
+     }},
+};
+}  // namespace
+
 void UIResumeGame::OnResultSpeech(const std::string& data) {
-    auto* handler = Handler();
-    if (handler == nullptr || handler->popupIndex != EPopup::None) return;
+    if (!ListensNow()) return;
     UIMenu::OnResultSpeech(data);
-    const E_VoiceCommand command = screens::MatchCommand(data);
-    if (screens::RunCommonCommand(command, *this, {.back = true, .presets = false})) return;
-    switch (command) {
-        case E_VoiceCommand::Continue: OnClickContinueBtn(); break;
-        case E_VoiceCommand::ResumeGame_Restart: OnClickRestartBtn(); break;
-        default: AskToRepeatCommand(); break;
-    }
+    if (!screens::RunMenuCommand(data, *this, kResumeCommon, kResumeActions)) AskToRepeatCommand();
+}
+
+void UIResumeGame::AppendMenuCommands(VoiceCommandSet& set) const {
+    if (ListensNow()) screens::AppendMenuVocabulary(*this, kResumeCommon, kResumeActions, set);
 }
 
 void UIResumeGame::ChangeButtonColors(toolkit::Button* velquinButton, engine::ui::Color newColor) {

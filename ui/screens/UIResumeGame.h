@@ -77,6 +77,7 @@ protected:
     void OnDisable() override;
     void OnChangeMode() override { Init(true); }
     void OnResultSpeech(const std::string& data) override;
+    void AppendMenuCommands(VoiceCommandSet& set) const override;
 
 private:
     std::shared_ptr<GridSavedData> SavedData() const;

@@ -1,0 +1,63 @@
+#include "ui/screens/ScreenVocabulary.h"
+
+#include "localization/Localization.h"
+#include "model/GridData.h"
+#include "platform/Speech.h"
+#include "voice/RecognitionVocabulary.h"
+#include "voice/VoiceCommandsHandler.h"
+
+namespace echogrid {
+
+void ScreenVocabulary::Observe(platform::ISpeechRecognition* recognition, const VoiceCommandsHandler* catalogue) {
+    now_.commands.Clear();
+    const GridWordData* answer = nullptr;
+    for (const ScreenListener* listener : ScreenListener::All()) {
+        // Subscribed exactly while active: the listeners that hear the next utterance.
+        if (!listener->IsSubscribed()) continue;
+        listener->AppendVoiceCommands(now_.commands);
+        if (answer == nullptr) answer = listener->AcceptedAnswer();
+    }
+    now_.commands.Normalize();
+    now_.language = Localization::CurrentLanguage();
+    // assign() keeps the buffers when the text is the same length or shorter.
+    now_.answer.assign(answer ? answer->Word() : std::string());
+    if (answer == nullptr) {
+        now_.homophones.clear();
+    } else if (now_.homophones != answer->Homophones()) {
+        now_.homophones = answer->Homophones();
+    }
+    now_.catalogue = catalogue ? &catalogue->VoiceCommandsDatas() : nullptr;
+    now_.catalogueSize = catalogue ? catalogue->VoiceCommandsDatas().size() : 0;
+    // A download merges records in place and then stores its version.
+    now_.catalogueVersion = catalogue ? catalogue->VersionNb() : 0;
+    now_.recognition = recognition;
+}
+
+bool ScreenVocabulary::Refresh(platform::ISpeechRecognition* recognition, const VoiceCommandsHandler* catalogue) {
+    Observe(recognition, catalogue);
+    if (observed_ && now_ == last_) return false;
+    const bool sameRecogniser = observed_ && last_.recognition == recognition;
+    last_ = now_;
+    observed_ = true;
+    if (recognition == nullptr) return false;
+
+    std::vector<std::string> phrases;
+    if (catalogue != nullptr) {
+        VocabularyRequest request;
+        request.language = now_.language;
+        request.commands = now_.commands.commands;
+        request.numbers = now_.commands.numbers;
+        request.answer = now_.answer;
+        request.homophones = now_.homophones;
+        phrases = BuildRecognitionVocabulary(catalogue->VoiceCommandsDatas(), request);
+    }
+    // Nothing to hear yet (loading): the recogniser keeps its own default.
+    if (!handed_ && phrases.empty()) return false;
+    if (handed_ && sameRecogniser && phrases == phrases_) return false;
+    phrases_ = std::move(phrases);
+    handed_ = true;
+    recognition->SetVocabulary(phrases_);
+    return true;
+}
+
+}  // namespace echogrid

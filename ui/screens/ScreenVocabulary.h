@@ -1,0 +1,52 @@
+#pragma once
+// Keeps the recogniser's vocabulary on what the listening screens accept: checked once
+// a frame against a cheap summary of the moment (commands, language, selected answer,
+// catalogue), rebuilt and handed over only when that summary changed, and then only
+// when the phrases differ from those last handed. The recogniser builds its grammar
+// from them on its own worker.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/Enums.h"
+#include "ui/screens/ScreenVoice.h"
+
+namespace echogrid {
+
+namespace platform {
+class ISpeechRecognition;
+}
+class VoiceCommandsHandler;
+
+class ScreenVocabulary {
+public:
+    // True when a new list was handed to `recognition`.
+    bool Refresh(platform::ISpeechRecognition* recognition, const VoiceCommandsHandler* catalogue);
+    // What was last handed over.
+    const std::vector<std::string>& Phrases() const { return phrases_; }
+
+private:
+    struct Moment {
+        VoiceCommandSet commands;
+        ELang language = ELang::None;
+        std::string answer;
+        std::vector<std::string> homophones;
+        const void* catalogue = nullptr;
+        std::size_t catalogueSize = 0;
+        int32_t catalogueVersion = 0;
+        platform::ISpeechRecognition* recognition = nullptr;
+        bool operator==(const Moment&) const = default;
+    };
+
+    // Fills `now_` without allocating once its buffers have grown.
+    void Observe(platform::ISpeechRecognition* recognition, const VoiceCommandsHandler* catalogue);
+
+    Moment now_;
+    Moment last_;
+    bool observed_ = false;
+    bool handed_ = false;
+    std::vector<std::string> phrases_;
+};
+
+}  // namespace echogrid
