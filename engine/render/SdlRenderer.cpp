@@ -18,6 +18,11 @@ namespace {
 constexpr std::size_t kMaxTextTextures = 4096;
 constexpr std::size_t kMaxShapeTextures = 1024;
 constexpr std::size_t kMaxOpenFonts = 64;
+// SDL's software fill streams past the cache at a few hundred ns a row, whatever its
+// width; a copy from an opaque tile of the colour writes the same pixels in a fraction of
+// that. Wide rows cost as much either way: the tiles stay small (1 MiB at most each).
+constexpr std::size_t kMaxFillTiles = 16;
+constexpr int kLargestFillTile = 512;
 
 Uint8 Byte(float v) { return std::isfinite(v) ? static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)) : 0; }
 
@@ -33,6 +38,24 @@ bool StartTtf() {
 }
 
 std::string FontKey(const std::string& path, int size) { return path + '#' + std::to_string(size); }
+
+uint32_t Rgb(Color c) { return (uint32_t{Byte(c.r)} << 16) | (uint32_t{Byte(c.g)} << 8) | Byte(c.b); }
+
+// A whole-pixel rectangle SDL takes as it is (no rounding to guess); the size is in range.
+bool WholePixels(const PixelRect& r, int limit, SDL_Rect& out) {
+    const auto whole = [](float v, float lo, float hi) { return v >= lo && v <= hi && v == std::floor(v); };
+    constexpr float kFar = 1 << 24;
+    if (!whole(r.x, -kFar, kFar) || !whole(r.y, -kFar, kFar) || !whole(r.width, 1, static_cast<float>(limit)) ||
+        !whole(r.height, 1, static_cast<float>(limit)))
+        return false;
+    out = {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height)};
+    return true;
+}
+
+bool IsSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 }  // namespace
 
@@ -54,6 +77,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    r->software_ = IsSoftware(r->renderer_);
     return r;
 }
 
@@ -68,23 +92,28 @@ bool SdlRenderer::ResizeOffscreen(int32_t width, int32_t height) {
         return false;
     }
     // Textures belong to the renderer they were made with.
+    ReleaseTextures();
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+    surface_ = surface;
+    renderer_ = renderer;
+    software_ = true;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+void SdlRenderer::ReleaseTextures() {
     for (auto* cache : {&texts_, &shapes_, &sprites_}) {
         for (auto& [key, entry] : *cache)
             if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
         cache->clear();
     }
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (surface_ != nullptr) SDL_FreeSurface(surface_);
-    surface_ = surface;
-    renderer_ = renderer;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    return true;
+    for (auto& [key, entry] : fills_) SDL_DestroyTexture(entry.texture);
+    fills_.clear();
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto* cache : {&texts_, &shapes_, &sprites_})
-        for (auto& [key, entry] : *cache)
-            if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
+    ReleaseTextures();
     for (auto& [key, font] : openFonts_) TTF_CloseFont(font);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
@@ -113,6 +142,7 @@ void SdlRenderer::EndFrame() {
     if (window_ != nullptr) SDL_RenderPresent(renderer_);
     Evict(texts_, kMaxTextTextures);
     Evict(shapes_, kMaxShapeTextures);
+    Evict(fills_, kMaxFillTiles);
     if (openFonts_.size() > kMaxOpenFonts) {
         // Text textures are keyed by name, not by font, so closing every font is safe.
         for (auto& [key, font] : openFonts_)
@@ -121,7 +151,8 @@ void SdlRenderer::EndFrame() {
     }
 }
 
-void SdlRenderer::Evict(std::unordered_map<std::string, CachedTexture>& cache, std::size_t limit) {
+template <class Key>
+void SdlRenderer::Evict(std::unordered_map<Key, CachedTexture>& cache, std::size_t limit) {
     if (cache.size() <= limit) return;
     // Drop the older half of what was not drawn in this frame; a grid's letters stay.
     std::vector<int64_t> ages;
@@ -157,12 +188,36 @@ void SdlRenderer::Tint(SDL_Texture* texture, Color color) {
 
 namespace {
 // Colour baked into the texture: the software blitter's fast path has no modulation.
-std::string ColourKey(Color c) {
-    return std::to_string((uint32_t{Byte(c.r)} << 16) | (uint32_t{Byte(c.g)} << 8) | Byte(c.b));
-}
+std::string ColourKey(Color c) { return std::to_string(Rgb(c)); }
 }  // namespace
 
+bool SdlRenderer::FillFromTile(const PixelRect& rect, Color color) {
+    SDL_Rect dst;
+    if (!WholePixels(rect, kLargestFillTile, dst)) return false;
+    CachedTexture& tile = fills_[Rgb(color)];
+    if (tile.width < dst.w || tile.height < dst.h) {
+        const int w = std::max(tile.width, dst.w), h = std::max(tile.height, dst.h);
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (texture == nullptr) {
+            if (tile.texture == nullptr) fills_.erase(Rgb(color));
+            return false;
+        }
+        const std::vector<uint32_t> pixels(static_cast<std::size_t>(w) * h, 0xFF000000u | Rgb(color));
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        if (tile.texture != nullptr) SDL_DestroyTexture(tile.texture);
+        tile.texture = texture;
+        tile.width = w;
+        tile.height = h;
+    }
+    tile.lastUsed = frame_;
+    const SDL_Rect src{0, 0, dst.w, dst.h};
+    SDL_RenderCopy(renderer_, tile.texture, &src, &dst);
+    return true;
+}
+
 void SdlRenderer::FillRect(const PixelRect& rect, Color color) {
+    if (software_ && shortcuts_ && Byte(color.a) == 255 && FillFromTile(rect, color)) return;
     // Opaque fills skip blending: on the software path that is a plain fill.
     SDL_SetRenderDrawBlendMode(renderer_, Byte(color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
@@ -186,7 +241,7 @@ void SdlRenderer::DrawShape(const PixelRect& rect, const ShapeStyle& style, Colo
     CachedTexture& entry = shapes_[key];
     if (entry.texture == nullptr) {
         const std::vector<uint8_t> mask = RasterizeShape(style, w, h);
-        const uint32_t rgb = (uint32_t{Byte(color.r)} << 16) | (uint32_t{Byte(color.g)} << 8) | Byte(color.b);
+        const uint32_t rgb = Rgb(color);
         std::vector<uint32_t> pixels(mask.size());
         for (std::size_t i = 0; i < mask.size(); ++i) pixels[i] = (uint32_t{mask[i]} << 24) | rgb;
         entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -197,9 +252,22 @@ void SdlRenderer::DrawShape(const PixelRect& rect, const ShapeStyle& style, Colo
         SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), w * 4);
         entry.width = w;
         entry.height = h;
+        if (software_) entry.pieces = SplitMask(mask, w, h);
     }
     entry.lastUsed = frame_;
     Tint(entry.texture, Color::White().WithAlpha(color.a));
+    SDL_Rect at;
+    // Only unmodulated: a faded shape blends its opaque part too.
+    if (shortcuts_ && !entry.pieces.empty() && Byte(color.a) == 255 && WholePixels(rect, std::max(w, h), at) && at.w == w &&
+        at.h == h) {
+        for (const MaskPiece& piece : entry.pieces) {
+            SDL_SetTextureBlendMode(entry.texture, piece.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            const SDL_Rect src{piece.x, piece.y, piece.width, piece.height};
+            const SDL_Rect dst{at.x + piece.x, at.y + piece.y, piece.width, piece.height};
+            SDL_RenderCopy(renderer_, entry.texture, &src, &dst);
+        }
+        return;
+    }
     const SDL_FRect r = ToSdl(rect);
     SDL_RenderCopyF(renderer_, entry.texture, nullptr, &r);
 }

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShapeMask.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -46,7 +48,13 @@ public:
     float TextWidth(std::string_view utf8, const FontRequest& font) override;
     float LineHeight(const FontRequest& font) override;
 
-    std::size_t cachedTextures() const { return texts_.size() + shapes_.size() + sprites_.size(); }
+    std::size_t cachedTextures() const { return texts_.size() + shapes_.size() + sprites_.size() + fills_.size(); }
+    // SDL's software renderer draws (offscreen, or a window without acceleration).
+    bool software() const { return software_; }
+    // On software renderers (by default) opaque rectangles are copied from tiles and the
+    // opaque core of a shape is copied without blending: SDL's pixels, drawn faster. Off,
+    // every fill and shape goes through SDL's fill and blended copy.
+    void SetSoftwareShortcuts(bool on) { shortcuts_ = on; }
 
 private:
     SdlRenderer() = default;
@@ -55,11 +63,15 @@ private:
         int32_t width = 0;
         int32_t height = 0;
         int64_t lastUsed = 0;
+        std::vector<MaskPiece> pieces;  // software path: drawn in parts
     };
     // The open font for the request, and a key naming it (path, size, weight).
     TTF_Font* Font(const FontRequest& request, std::string& key);
     void Tint(SDL_Texture* texture, Color color);
-    void Evict(std::unordered_map<std::string, CachedTexture>& cache, std::size_t limit);
+    template <class Key>
+    void Evict(std::unordered_map<Key, CachedTexture>& cache, std::size_t limit);
+    bool FillFromTile(const PixelRect& rect, Color color);
+    void ReleaseTextures();
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen only
@@ -70,9 +82,12 @@ private:
     std::unordered_map<std::string, CachedTexture> texts_;
     std::unordered_map<std::string, CachedTexture> shapes_;
     std::unordered_map<std::string, CachedTexture> sprites_;  // null texture: failed, logged once
+    std::unordered_map<uint32_t, CachedTexture> fills_;        // opaque tiles by RGB
     std::unordered_map<std::string, int32_t> widths_;
     int64_t frame_ = 0;
     bool ttfStarted_ = false;
+    bool software_ = false;
+    bool shortcuts_ = true;
 };
 
 }  // namespace echogrid::engine::render

@@ -96,3 +96,62 @@ std::vector<uint8_t> RasterizeShape(const ShapeStyle& style, int32_t width, int3
 }
 
 }  // namespace echogrid::engine::render
+
+namespace echogrid::engine::render {
+
+std::vector<MaskPiece> SplitMask(const std::vector<uint8_t>& mask, int32_t width, int32_t height) {
+    // Each copy costs about as much as blending a few hundred pixels.
+    constexpr int64_t kMinCore = 1024;
+    if (width < 8 || height < 8 || mask.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return {};
+    const int32_t cx = width / 2, cy = height / 2;
+    const uint8_t v = mask[static_cast<std::size_t>(cy) * width + cx];
+    if (v != 0 && v != 255) return {};
+    const auto at = [&](int32_t x, int32_t y) { return mask[static_cast<std::size_t>(y) * width + x]; };
+    // The run of v through the centre column on every row of the centre column's run.
+    int32_t top = cy, bottom = cy + 1;
+    while (top > 0 && at(cx, top - 1) == v) --top;
+    while (bottom < height && at(cx, bottom) == v) ++bottom;
+    std::vector<int32_t> left(height), right(height);
+    for (int32_t y = top; y < bottom; ++y) {
+        int32_t l = cx, r = cx + 1;
+        while (l > 0 && at(l - 1, y) == v) --l;
+        while (r < width && at(r, y) == v) ++r;
+        left[y] = l;
+        right[y] = r;
+    }
+    // The widest-area band of rows around the centre row.
+    int64_t bestArea = 0;
+    int32_t bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+    int32_t upLeft = left[cy], upRight = right[cy];
+    for (int32_t y0 = cy; y0 >= top; --y0) {
+        upLeft = std::max(upLeft, left[y0]);
+        upRight = std::min(upRight, right[y0]);
+        int32_t l = upLeft, r = upRight;
+        for (int32_t y1 = cy + 1; y1 <= bottom; ++y1) {
+            if (y1 > cy + 1) {
+                l = std::max(l, left[y1 - 1]);
+                r = std::min(r, right[y1 - 1]);
+            }
+            const int64_t area = int64_t{r - l} * (y1 - y0);
+            if (area > bestArea) {
+                bestArea = area;
+                bx0 = l, bx1 = r, by0 = y0, by1 = y1;
+            }
+        }
+    }
+    if (bestArea < kMinCore) return {};
+    std::vector<MaskPiece> pieces;
+    const auto add = [&](int32_t x, int32_t y, int32_t w, int32_t h, bool opaque) {
+        if (w > 0 && h > 0) pieces.push_back({x, y, w, h, opaque});
+    };
+    add(0, 0, width, by0, false);
+    add(0, by0, bx0, by1 - by0, false);
+    add(bx1, by0, width - bx1, by1 - by0, false);
+    add(0, by1, width, height - by1, false);
+    // Last: a change of blend mode makes SDL choose its blitter again.
+    if (v == 255) add(bx0, by0, bx1 - bx0, by1 - by0, true);
+    return pieces;
+}
+
+}  // namespace echogrid::engine::render

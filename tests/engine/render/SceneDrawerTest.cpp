@@ -133,5 +133,58 @@ TEST(ShapeMaskTest, CoverageInsideOutsideAndOnTheEdge) {
     EXPECT_TRUE(render::RasterizeShape({ui::ShapeKind::Cross, 0, 4}, 0, 5).empty());
 }
 
+// The cut that lets the software path copy without blending: its pieces cover the mask
+// once each, an opaque piece holds only full coverage, and what is left out is empty.
+TEST(ShapeMaskTest, SplitPiecesTileTheMaskAndOnlyOpaquePartsAreCopied) {
+    struct Case {
+        render::ShapeStyle style;
+        int32_t width, height;
+        const char* expect;  // "core", "hole" or "none"
+    };
+    const Case cases[] = {
+        {{ui::ShapeKind::RoundedRect, 30, 0}, 1060, 400, "core"},
+        {{ui::ShapeKind::RoundedRect, 12, 0}, 61, 47, "core"},
+        {{ui::ShapeKind::Circle, 0, 0}, 150, 150, "core"},
+        {{ui::ShapeKind::RoundedOutline, 20, 6}, 300, 160, "hole"},
+        {{ui::ShapeKind::RoundedRect, 4, 0}, 29, 29, "none"},    // too small to pay
+        {{ui::ShapeKind::Star, 0, 0}, 200, 200, "core"},
+        {{ui::ShapeKind::Check, 0, 12}, 200, 200, "hole"},       // empty around its centre
+        {{ui::ShapeKind::Underline, 0, 8}, 400, 40, "hole"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.style.kind)) + " " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        const auto mask = render::RasterizeShape(c.style, c.width, c.height);
+        const auto pieces = render::SplitMask(mask, c.width, c.height);
+        std::vector<int> covered(mask.size(), 0);
+        bool opaque = false;
+        for (const render::MaskPiece& p : pieces) {
+            ASSERT_TRUE(p.x >= 0 && p.y >= 0 && p.width > 0 && p.height > 0 && p.x + p.width <= c.width &&
+                        p.y + p.height <= c.height);
+            opaque = opaque || p.opaque;
+            for (int y = p.y; y < p.y + p.height; ++y)
+                for (int x = p.x; x < p.x + p.width; ++x) {
+                    ++covered[static_cast<std::size_t>(y) * c.width + x];
+                    if (p.opaque) {
+                        ASSERT_EQ(mask[static_cast<std::size_t>(y) * c.width + x], 255) << x << "," << y;
+                    }
+                }
+        }
+        const std::string expect = c.expect;
+        EXPECT_EQ(pieces.empty(), expect == "none");
+        EXPECT_EQ(opaque, expect == "core");
+        if (pieces.empty()) continue;
+        long left = 0;
+        for (std::size_t i = 0; i < mask.size(); ++i) {
+            ASSERT_LE(covered[i], 1) << "pixel " << i << " drawn twice";
+            if (covered[i] == 0) {
+                ASSERT_EQ(mask[i], 0) << "pixel " << i << " left out but not empty";
+                ++left;
+            }
+        }
+        EXPECT_EQ(left > 0, expect == "hole");
+    }
+}
+
 }  // namespace
 }  // namespace echogrid::testing

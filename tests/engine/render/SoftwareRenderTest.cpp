@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "engine/SceneObject.h"
@@ -248,6 +249,69 @@ TEST_F(SoftwareRenderTest, BadValuesDrawWithoutHarm) {
     EXPECT_EQ(drawer.framesDrawn(), 1);
     EXPECT_TRUE(renderer->SavePng((std::filesystem::temp_directory_path() / "echogrid_render_bad.png").string()));
     ui::SetTextMetrics(nullptr);
+}
+
+// Shapes of every kind, size and opacity over each other (anti-aliased edges leave
+// translucent alpha under later opaque parts), fills whole and fractional, inside and
+// across a clip and the target's edges: drawn with the shortcuts and by SDL alone.
+std::string DrawMixedFrame(bool shortcuts, std::size_t& textures) {
+    auto renderer = render::SdlRenderer::CreateOffscreen(640, 480);
+    if (renderer == nullptr) return {};
+    renderer->SetSoftwareShortcuts(shortcuts);
+    std::mt19937 random(7);
+    const auto between = [&](int lo, int hi) { return static_cast<float>(std::uniform_int_distribution<int>(lo, hi)(random)); };
+    for (int frame = 0; frame < 2; ++frame) {  // the second frame draws from warm caches
+        renderer->BeginFrame(Color::FromHex(0x202830));
+        for (int i = 0; i < 160; ++i) {
+            const auto kind = static_cast<ui::ShapeKind>(i % 8);
+            const render::PixelRect box{between(-80, 600), between(-80, 440), between(1, 260), between(1, 200)};
+            Color color = Color::FromHex(random() & 0xFFFFFF);
+            if (i % 5 == 0) color.a = 0.5f;
+            if (i % 37 == 0) {
+                const render::PixelRect clip{between(0, 300), between(0, 200), between(50, 400), between(50, 300)};
+                renderer->SetClip(&clip);
+            } else if (i % 37 == 20) {
+                renderer->SetClip(nullptr);
+            }
+            if (i % 11 == 0) {
+                renderer->FillRect({box.x + 0.5f, box.y, box.width + 0.25f, box.height}, color);
+            } else {
+                renderer->DrawShape(box, {kind, between(0, 60), between(1, 20)}, color);
+            }
+        }
+        renderer->SetClip(nullptr);
+        renderer->EndFrame();
+    }
+    textures = renderer->cachedTextures();
+    const std::string shot = (std::filesystem::temp_directory_path() /
+                              (std::string("echogrid_render_mixed_") + (shortcuts ? "fast" : "plain") + ".png"))
+                                 .string();
+    return renderer->SavePng(shot) ? shot : std::string();
+}
+
+TEST_F(SoftwareRenderTest, SoftwareShortcutsDrawTheSamePixelsAsSdlAlone) {
+    std::size_t fastTextures = 0, plainTextures = 0;
+    const std::string fast = DrawMixedFrame(true, fastTextures);
+    const std::string plain = DrawMixedFrame(false, plainTextures);
+    ASSERT_FALSE(fast.empty());
+    ASSERT_FALSE(plain.empty());
+    EXPECT_GT(fastTextures, plainTextures);  // fill tiles: the shortcuts were taken
+    SDL_Surface* a = LoadArgb(fast);
+    SDL_Surface* b = LoadArgb(plain);
+    ASSERT_TRUE(a != nullptr && b != nullptr && a->w == b->w && a->h == b->h);
+    long differing = 0, translucent = 0;
+    for (int y = 0; y < a->h; ++y) {
+        const auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a->pixels) + y * a->pitch);
+        const auto* q = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
+        for (int x = 0; x < a->w; ++x) {
+            differing += p[x] != q[x] ? 1 : 0;
+            translucent += (q[x] >> 24) != 0xFF ? 1 : 0;
+        }
+    }
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(translucent, 0);  // blended edges were drawn over: the alpha channel is compared too
 }
 
 TEST(FontLibraryTest, SettingsPathFirstThenPackagesThenFallback) {
