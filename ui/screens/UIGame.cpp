@@ -25,6 +25,7 @@
 #include "ui/screens/UIHandler.h"
 #include "ui/screens/UISkinSO.h"
 #include "ui/toolkit/Button.h"
+#include "voice/RecognitionVocabulary.h"
 #include "voice/SpeakerHandler.h"
 #include "voice/VoiceCommandsHandler.h"
 
@@ -434,7 +435,7 @@ namespace {
 bool SelectByNumber(UIGame& game, const std::string& text, bool line) {
     const int32_t number = VoiceCommandsHandler::ParameterNumber(text);
     auto* grid = screens::Grid();
-    if (number < 1 || number > 15 || grid == nullptr) {
+    if (number < kVocabularyFirstNumber || number > kVocabularyLastNumber || grid == nullptr) {
         game.AskToRepeatCommand();
         return false;
     }
