@@ -5,10 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,17 +21,14 @@
 #include "gameplay/AudioPorts.h"
 #include "gameplay/GridHandler.h"
 #include "gameplay/WordWritingHandler.h"
-#include "localization/Localization.h"
 #include "model/GridValidator.h"
 #include "platform/doubles/FakePlatform.h"
-#include "save/SettingsAssets.h"
 #include "save/Tweakables.h"
-#include "save/VelquinSettings.h"
+#include "tests/support/ScreensContent.h"
 #include "ui/screens/LayoutBuilder.h"
 #include "ui/screens/UIGame.h"
 #include "ui/screens/UIGameWordWritingPopup.h"
 #include "ui/screens/UIHandler.h"
-#include "ui/screens/UISkinSO.h"
 #include "voice/SpeakerHandler.h"
 #include "voice/VoiceCommandsHandler.h"
 
@@ -42,13 +37,6 @@ namespace {
 using namespace echogrid;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kSize = 15;
-
-std::string ReadSourceFile(const std::string& relative) {
-    std::ifstream in(std::string(ECHOGRID_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Black squares where line and column are both odd; a 15-letter word on every even line
 // and every even column. Cell letters depend on line + column, so crossings agree.
@@ -100,22 +88,8 @@ public:
     GameScreen() {
         engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
         runtime_ = std::make_unique<engine::Runtime>();
-        SettingsAssets::SetContentFolder("/content");
-        for (const char* name : {"Tweakables/Tweakables", "Tweakables/VelquinSettings", "skins/SimpleSkin",
-                                 "skins/AestheticSkin"})
-            platform.files.SetFile(std::string("/content/") + name + ".json",
-                                   ReadSourceFile(std::string("content/") + name + ".json"));
-        Tweakables::DropInstance();
-        VelquinSettings::DropInstance();
-        UISkinSO::DropCache();
-        Localization::Reset();
-        Localization::SetResourcePath(std::string(ECHOGRID_SOURCE_DIR) + "/content/localization.txt");
-        Localization::Init();
-        Localization::SetCurrentLanguage(ELang::English);
+        testing::LoadScreensContent(platform.files, catalogue_);
         auto& save = Tweakables::Instance().save;
-        save.voiceCommandDatas =
-            VoiceCommandsHandler::ReadVoiceCommandsFromText(ReadSourceFile("content/voice_commands.json"));
-        catalogue_.LoadSavedVoiceCommands(save.voiceCommandDatas);
         save.navigationMode = ESpeechMode::Partiel;
         save.voiceMode = ESpeechMode::Sans;
         save.orientation = EOrientation::Portrait;
@@ -158,11 +132,7 @@ public:
     ~GameScreen() {
         engine::MainThreadQueue::RemoveFrameHook(hook_);
         runtime_.reset();
-        Tweakables::DropInstance();
-        VelquinSettings::DropInstance();
-        UISkinSO::DropCache();
-        Localization::Reset();
-        SettingsAssets::SetContentFolder("");
+        testing::DropScreensContent();
         engine::Log::SetSink(nullptr);
     }
 

@@ -1,8 +1,5 @@
 #include "tests/ui/screens/ScreensFixture.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "audio/AudioManager.h"
 #include "audio/SoundsFxHandler.h"
 #include "engine/MainThreadQueue.h"
@@ -12,23 +9,13 @@
 #include "gameplay/WordWritingHandler.h"
 #include "localization/Localization.h"
 #include "model/GridJson.h"
-#include "save/SettingsAssets.h"
 #include "save/Tweakables.h"
-#include "save/VelquinSettings.h"
 #include "ui/screens/LayoutBuilder.h"
 #include "ui/screens/UIGame.h"
 #include "ui/screens/UIHandler.h"
-#include "ui/screens/UISkinSO.h"
 #include "voice/SpeakerHandler.h"
 
 namespace echogrid::testing {
-
-std::string ReadSourceFile(const std::string& relative) {
-    std::ifstream in(std::string(ECHOGRID_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The game manager's adapters from the gameplay ports to the audio manager.
 struct ScreensTest::Ports {
@@ -59,34 +46,14 @@ struct ScreensTest::Ports {
 };
 
 ScreensTest::ScreensTest() : ports_(std::make_unique<Ports>()) {
-    SettingsAssets::SetContentFolder("/content");
-    for (const char* name : {"Tweakables/Tweakables", "Tweakables/VelquinSettings", "skins/SimpleSkin",
-                             "skins/AestheticSkin"})
-        platform.files.SetFile(std::string("/content/") + name + ".json",
-                               ReadSourceFile(std::string("content/") + name + ".json"));
-    Tweakables::DropInstance();
-    VelquinSettings::DropInstance();
-    UISkinSO::DropCache();
-    Localization::Reset();
-    Localization::SetResourcePath(std::string(ECHOGRID_SOURCE_DIR) + "/content/localization.txt");
-    Localization::Init();
-    Localization::SetCurrentLanguage(ELang::English);
-    auto& save = Tweakables::Instance().save;
-    save.voiceCommandDatas = VoiceCommandsHandler::ReadVoiceCommandsFromText(ReadSourceFile("content/voice_commands.json"));
-    catalogue.LoadSavedVoiceCommands(save.voiceCommandDatas);
+    LoadScreensContent(platform.files, catalogue);
     platform.speech.SetAutoFinishOnPoll(true);
     pollHook_ = engine::MainThreadQueue::AddFrameHook([] { platform::Services::PollAll(); });
     engine::ui::Canvas::SetScreenSize(1080, 1920);
     platform.device.Resize(1080, 1920);
 }
 
-ScreensTest::~ScreensTest() {
-    Tweakables::DropInstance();
-    VelquinSettings::DropInstance();
-    UISkinSO::DropCache();
-    Localization::Reset();
-    SettingsAssets::SetContentFolder("");
-}
+ScreensTest::~ScreensTest() { DropScreensContent(); }
 
 void ScreensTest::Build() {
     engine::SceneManager::RegisterScene("Screens", [this] {

@@ -13,6 +13,7 @@
 #include "model/Enums.h"
 #include "platform/doubles/FakePlatform.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScreensContent.h"
 #include "voice/VoiceCommandsHandler.h"
 
 namespace echogrid {
@@ -25,8 +26,6 @@ struct GridData;
 }  // namespace echogrid
 
 namespace echogrid::testing {
-
-std::string ReadSourceFile(const std::string& relative);
 
 class ScreensTest : public EngineTest {
 protected:
