@@ -230,6 +230,8 @@ ordered_json DumpState() {
     ordered_json labels = ordered_json::array();
     for (const Item& item : ReadingOrder()) labels.push_back(item.text);
     out["labels"] = labels;
+    // What the recogniser was last handed: the phrases that can be said now.
+    out["vocabulary"] = handler ? handler->Vocabulary() : std::vector<std::string>{};
     return out;
 }
 

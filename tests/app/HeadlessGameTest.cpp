@@ -74,6 +74,10 @@ TEST(HeadlessGame, AWordSelectedAndAnsweredByVoiceIsPlacedInTheGrid) {
     EXPECT_EQ(selected["selectedWord"]["start"], nlohmann::json::array({1, 0}));
     EXPECT_EQ(selected["selectedWord"]["slots"].size(), 5u);
     EXPECT_EQ(RowLetters(selected, 1), ".....");
+    // The recogniser was handed the selected answer beside the game screen's commands.
+    const auto& vocabulary = selected["vocabulary"];
+    EXPECT_NE(std::find(vocabulary.begin(), vocabulary.end(), "apron"), vocabulary.end()) << vocabulary.dump();
+    EXPECT_NE(std::find(vocabulary.begin(), vocabulary.end(), "next word"), vocabulary.end());
 
     const auto& answered = run.dumps[1];
     EXPECT_EQ(RowLetters(answered, 1), "APRON");
@@ -330,6 +334,27 @@ TEST(HeadlessTutorial, AFirstStartWithTheTutorialTakesNoTouchWhileItRunsThenPlay
     EXPECT_EQ(run.dumps[0]["layout"], "PartielPortrait");
     EXPECT_EQ(run.dumps[0]["menu"], "MainMenu");
     EXPECT_EQ(run.dumps[1]["menu"], "Game");
+}
+
+TEST(HeadlessTutorial, AFirstStartReadsTheStepsAloudAndContinueSaidMovesOn) {
+    const ScriptRun run = RunScript("tutorial_spoken.txt", "--tutorial --lang en --seed 7");
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    const std::vector<std::string> said = {"Pick a ready-made profile: partially sighted or blind.",
+                                           "Hold this button to speak, release it when you are done.",
+                                           "Options: music, sounds, language, font and play modes.",
+                                           "End of the tutorial.",
+                                           "Welcome to EchoGrid, the crosswords you play by voice."};
+    auto at = run.speech.begin();
+    for (const std::string& text : said) {
+        at = std::find(at, run.speech.end(), text);
+        EXPECT_NE(at, run.speech.end()) << "missing, or out of order: " << text;
+    }
+    // Skipped before it was read; the first-run popup's "not understood" cut by the next step.
+    for (const char* text : {"Welcome to EchoGrid! Crosswords you play by touch or by voice.",
+                             "Sorry, I did not understand. Please say it again."})
+        EXPECT_EQ(std::find(run.speech.begin(), run.speech.end(), text), run.speech.end()) << text;
+    ASSERT_EQ(run.dumps.size(), 1u);
+    EXPECT_EQ(run.dumps[0]["menu"], "MainMenu");
 }
 
 }  // namespace
