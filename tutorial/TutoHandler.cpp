@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "localization/Localization.h"
 #include "save/Tweakables.h"
 
@@ -52,6 +53,7 @@ void TutoHandler::LaunchTuto() {
     RestoreStep();
     index = 0;
     inTuto = true;
+    spokeAny_ = false;
     if (background) background->SetActive(true);
     SetTouchInput(false);
     Next();
@@ -70,17 +72,38 @@ void TutoHandler::Next() {
     }
     const STuto step = list[static_cast<std::size_t>(index)];
     ShowStep(step);
+    const bool first = index == 0;
     ++index;
-    if (step.seconds > 0.0) autoNext_ = StartSequence(corNextAfter(step.seconds));
+    SpeakAndWait(step, first);
+}
+
+void TutoHandler::RepeatStep() {
+    if (!inTuto || index <= 0 || static_cast<std::size_t>(index) > list.size()) return;
+    StopSequence(autoNext_);
+    SpeakAndWait(list[static_cast<std::size_t>(index - 1)], false);
+}
+
+void TutoHandler::SpeakAndWait(const STuto& step, bool first) {
+    const ELang language = Localization::CurrentLanguage();
+    std::vector<std::string> texts;
+    for (const TutoTemplateData& extra : step.templates)
+        if (const std::string& text = extra.text.In(language); !text.empty()) texts.push_back(text);
+    const bool spoken = stage && stage->SpeakStep(texts, first, step.seconds <= 0.0);
+    spokeAny_ = spokeAny_ || spoken;
+    if (step.seconds <= 0.0) return;
+    autoNext_ = StartSequence(spoken ? corNextAfterSpeech(step.seconds) : corNextAfter(step.seconds));
 }
 
 void TutoHandler::End() {
     StopSequence(autoNext_);
     // Ended in the middle of a step: the screens get their elements back.
     RestoreStep();
+    const bool wasRunning = inTuto;
     inTuto = false;
     if (background) background->SetActive(false);
     SetTouchInput(true);
+    if (wasRunning && stage) stage->Ended(spokeAny_);
+    spokeAny_ = false;
 }
 
 void TutoHandler::ShowStep(const STuto& step) {
@@ -158,6 +181,19 @@ void TutoHandler::SetTouchInput(bool enabled) {
 engine::Sequence TutoHandler::corNextAfter(double seconds) {
     co_await engine::WaitForSeconds(seconds);
     // Cleared first: Next stops the pending wait, and this one must not stop itself.
+    autoNext_ = {};
+    Next();
+}
+
+engine::Sequence TutoHandler::corNextAfterSpeech(double seconds) {
+    // A listener's reading time is the speech: the step is neither cut by its clock nor
+    // followed by a silent wait.
+    double waited = 0.0;
+    while (stage && stage->Speaking() && waited < seconds + kSpeechGraceSeconds) {
+        co_await engine::NextFrame{};
+        waited += engine::Time::deltaTime();
+    }
+    co_await engine::WaitForSeconds(kPauseAfterSpeech);
     autoNext_ = {};
     Next();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
 #include "tutorial/TutoSteps.h"
@@ -26,6 +27,14 @@ public:
     virtual bool SetTouchInput(bool enabled) = 0;
     // Gives a copied extra its look: `text` is the extra's text in the current language.
     virtual void BuildExtra(engine::SceneObject& copy, const TutoTemplateData& data, const std::string& text) = 0;
+    // Reads a step's texts aloud when the player's settings ask for it; false when the
+    // step stays silent. `first`: the tutorial's first step; `waits`: the step waits for
+    // the player instead of moving on by itself.
+    virtual bool SpeakStep(const std::vector<std::string>& /*texts*/, bool /*first*/, bool /*waits*/) { return false; }
+    // Whether what SpeakStep queued is still being said.
+    virtual bool Speaking() { return false; }
+    // The tutorial is over; `spoken`: at least one of its steps was read aloud.
+    virtual void Ended(bool /*spoken*/) {}
 };
 
 // The first object of that name, depth first from every root, inactive ones included,

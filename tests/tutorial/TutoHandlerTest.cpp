@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "localization/Localization.h"
 #include "platform/DiskFileSystem.h"
 #include "platform/doubles/FakePlatform.h"
 #include "save/SettingsAssets.h"
@@ -41,10 +42,22 @@ struct FakeStage : ITutoStage {
     void BuildExtra(SceneObject& copy, const TutoTemplateData& data, const std::string& text) override {
         extras.push_back(copy.name() + ": " + text + (data.sprite.empty() ? "" : " [" + data.sprite + "]"));
     }
+    bool SpeakStep(const std::vector<std::string>& texts, bool first, bool waits) override {
+        std::string said = first ? "first:" : "";
+        for (const auto& text : texts) said += " " + text;
+        spoken.push_back(said + (waits ? " (waits)" : ""));
+        return speaks;
+    }
+    bool Speaking() override { return speaking; }
+    void Ended(bool wasSpoken) override { ended.push_back(wasSpoken); }
 
     std::vector<std::string> moves;
     std::vector<bool> touch;
     std::vector<std::string> extras;
+    bool speaks = false;
+    bool speaking = false;
+    std::vector<std::string> spoken;
+    std::vector<bool> ended;
 };
 
 class TutoHandlerTest : public EngineTest {
@@ -164,6 +177,66 @@ TEST_F(TutoHandlerTest, ATimedStepMovesOnByItselfAndAnEarlierNextCancelsTheWait)
     EXPECT_EQ(handler->Index(), 3);
     handler->Next();
     EXPECT_FALSE(handler->InTuto());
+}
+
+TEST_F(TutoHandlerTest, AReadStepWaitsForItsSpeechInsteadOfItsClock) {
+    struct Case {
+        const char* name;
+        double speechEnds;  // seconds after the step shows; < 0: never
+        double movesOnAt;
+    };
+    const double pause = TutoHandler::kPauseAfterSpeech;
+    const Case cases[] = {
+        {"speech longer than the step's seconds is not cut", 5.0, 5.0 + pause},
+        {"speech shorter than them leaves no silent wait", 0.5, 0.5 + pause},
+        {"a speech that never ends holds the step for a while only", -1.0,
+         2.0 + TutoHandler::kSpeechGraceSeconds + pause},
+    };
+    stage.speaks = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handler->list = {Step({"PlayButton"}, {}, 2.0), Step({"SpeakButton"})};
+        stage.speaking = true;
+        handler->LaunchTuto();
+        double now = 0.0;
+        if (c.speechEnds >= 0.0) {
+            Advance(c.speechEnds);
+            now = c.speechEnds;
+            EXPECT_EQ(handler->Index(), 1);
+            stage.speaking = false;
+        }
+        Advance(c.movesOnAt - now - 0.1);
+        EXPECT_EQ(handler->Index(), 1);
+        Advance(0.2);
+        EXPECT_EQ(handler->Index(), 2);
+        handler->End();
+    }
+}
+
+TEST_F(TutoHandlerTest, EachStepIsOfferedToTheSpeechInTheCurrentLanguageAndTheEndIsReported) {
+    Localization::LoadLocalizationText("Key|French|English\n");
+    Localization::SetCurrentLanguage(ELang::English);
+    handler->list = {Step({"PlayButton"}, {"Bubble", "Arrow"}, 2.0), Step({}, {"Last"})};
+    handler->list[0].templates[1].text = {};  // a picture alone says nothing
+    stage.speaks = true;
+    handler->LaunchTuto();
+    handler->RepeatStep();
+    handler->Next();
+    handler->Next();
+    EXPECT_EQ(stage.spoken, (std::vector<std::string>{"first: text Bubble", " text Bubble", " text Last (waits)"}));
+    EXPECT_EQ(stage.ended, std::vector<bool>{true});
+    handler->RepeatStep();  // over: nothing to read again
+    EXPECT_EQ(stage.spoken.size(), 3u);
+
+    // A silent stage: the clock moves the step on, and the end says it was not read.
+    stage.speaks = false;
+    stage.speaking = true;
+    handler->LaunchTuto();
+    Advance(2.1);
+    EXPECT_EQ(handler->Index(), 2);
+    handler->End();
+    EXPECT_EQ(stage.ended, (std::vector<bool>{true, false}));
+    Localization::Reset();
 }
 
 TEST_F(TutoHandlerTest, EndingInTheMiddleOfAStepGivesTheScreensTheirElementsBack) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
@@ -14,9 +15,15 @@
 #include "localization/OnLocalize.h"
 #include "tutorial/TutoHandler.h"
 #include "ui/screens/ScreenAdsAdapters.h"
+#include "ui/screens/GameServices.h"
+#include "ui/screens/MenuServices.h"
 #include "ui/screens/ScreenBuild.h"
 #include "ui/screens/UIHandler.h"
+#include "ui/screens/UIMainMenu.h"
+#include "ui/screens/UIOptions.h"
+#include "ui/screens/UIResumeGame.h"
 #include "ui/toolkit/Button.h"
+#include "voice/SpeakerHandler.h"
 
 namespace echogrid::screens {
 
@@ -58,6 +65,20 @@ void PlaceAt(RectTransform& box, const Rect& world) {
     box.SetSizeDelta(size);
     box.SetAnchoredPosition(centre - parent->rect().min());
 }
+
+bool IsOpen(const engine::Component* popup) { return popup != nullptr && popup->sceneObject().activeInHierarchy(); }
+
+// The first-run parameter popup on display, or null.
+UIParamPopup* OpenParam(const Popups* popups) {
+    if (popups == nullptr) return nullptr;
+    for (UIParamPopup* param : {static_cast<UIParamPopup*>(popups->navigationParam),
+                                static_cast<UIParamPopup*>(popups->vocalParam),
+                                static_cast<UIParamPopup*>(popups->graphParam)})
+        if (IsOpen(param)) return param;
+    return nullptr;
+}
+
+bool OptionOpen(const Popups* popups) { return popups != nullptr && IsOpen(popups->option); }
 
 }  // namespace
 
@@ -145,6 +166,79 @@ void ScreenTutoStage::BuildExtra(SceneObject& copy, const TutoTemplateData& data
     ApplyCurrentFont(label);
 }
 
+bool ScreenTutoStage::SpeakStep(const std::vector<std::string>& texts, bool first, bool waits) {
+    const ESpeechMode voice = screens::VoiceMode();
+    const bool asked = asked_;
+    asked_ = false;
+    if (voice != ESpeechMode::Total && voice != ESpeechMode::None && !asked) return false;
+    SpeakerHandler* queue = screens::Speech();
+    if (queue == nullptr) return false;
+    // The first step follows what the screen has just queued (its own prompt); a later
+    // one cuts the step before it.
+    if (!first) queue->ResetSentence();
+    for (const std::string& text : texts) queue->AddSentence(text);
+    // A step with nothing to say still tells how to go on.
+    if (waits || texts.empty())
+        queue->AddSentence(Localization::GetText(kWaitHintKey));
+    else if (first)
+        queue->AddSentence(Localization::GetText(kFirstStepHintKey));
+    return true;
+}
+
+bool ScreenTutoStage::Speaking() {
+    const SpeakerHandler* queue = screens::Speech();
+    return queue != nullptr && (queue->speaking || !queue->sentenceList.empty());
+}
+
+void ScreenTutoStage::Ended(bool spoken) {
+    pending_ = Pending::None;
+    if (!spoken) return;
+    screens::NewSentence(Localization::GetText(kEndKey));
+    UIHandler* screens = handler.Get();
+    UIMode* mode = screens ? screens->currentUI : nullptr;
+    if (mode == nullptr) return;
+    // The popup on display reads itself, else the menu.
+    if (UIParamPopup* param = OpenParam(mode->popups)) return param->Speaker();
+    if (OptionOpen(mode->popups)) return mode->popups->option->Speaker();
+    mode->ReSpeak();
+}
+
+bool ScreenTutoStage::ScreenTakesContinue() const {
+    const UIHandler* screens = handler.Get();
+    const UIMode* mode = screens ? screens->currentUI : nullptr;
+    if (mode == nullptr || OpenParam(mode->popups) || OptionOpen(mode->popups)) return false;
+    const UIMenu* menu = mode->CurrentMenu();
+    return dynamic_cast<const UIMotCroise*>(menu) != nullptr || dynamic_cast<const UIResumeGame*>(menu) != nullptr;
+}
+
+void ScreenTutoStage::OnResultSpeech(const std::string& data) {
+    if (tuto == nullptr || !tuto->InTuto()) return;
+    switch (screens::MatchCommand(data)) {
+        case E_VoiceCommand::Continue:
+            // The screen as it was when the words came: it may have answered them already.
+            if (!screenTakesContinue_) pending_ = Pending::Next;
+            break;
+        case E_VoiceCommand::Instructions:
+        case E_VoiceCommand::Command_Instructions:
+            pending_ = Pending::Repeat;
+            break;
+        default:
+            break;  // the screens' words
+    }
+}
+
+void ScreenTutoStage::Update() {
+    const Pending pending = std::exchange(pending_, Pending::None);
+    if (tuto != nullptr && tuto->InTuto() && pending == Pending::Next) {
+        tuto->Next();
+    } else if (tuto != nullptr && tuto->InTuto() && pending == Pending::Repeat) {
+        asked_ = true;
+        tuto->RepeatStep();
+        asked_ = false;
+    }
+    screenTakesContinue_ = ScreenTakesContinue();
+}
+
 // ---------------------------------------------------------------- TutoLauncher
 
 void TutoLauncher::Awake() { Localization::RegisterScreenRoot(*sceneObject().root()); }
@@ -197,6 +291,7 @@ TutoHandler* BuildTutorial(UIHandler* screens) {
     auto* tuto = object->AddComponent<TutoHandler>();
     tuto->background = &background->sceneObject();
     tuto->stage = stage;
+    stage->tuto = tuto;
     next->OnClick().Add([tuto] {
         if (tuto->InTuto()) tuto->Next();
     });

@@ -1,7 +1,9 @@
 #pragma once
 // The first-start tutorial over the screens: a canvas of its own above them with the
 // dimming layer, a Continue button and the handler's object where a step's elements come
-// forward, and the stage that finds, moves and dresses those elements.
+// forward, and the stage that finds, moves, dresses and reads out those elements. The
+// stage also hears the player: the catalogue's Continue command moves on, its
+// instructions commands read the step again.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include "engine/Event.h"
 #include "engine/ui/Geometry.h"
 #include "tutorial/TutoStage.h"
+#include "voice/Listener.h"
 
 namespace echogrid {
 class TutoHandler;
@@ -19,9 +22,14 @@ class UIHandler;
 
 namespace echogrid::screens {
 
-class ScreenTutoStage : public engine::Component, public ITutoStage {
+class ScreenTutoStage : public Listener, public ITutoStage {
 public:
+    static constexpr const char* kFirstStepHintKey = "VOC_TUTO_FIRST";
+    static constexpr const char* kWaitHintKey = "VOC_TUTO_WAIT";
+    static constexpr const char* kEndKey = "VOC_TUTO_END";
+
     engine::WeakRef<UIHandler> handler;
+    TutoHandler* tuto = nullptr;
 
     // Inside the layout on display only (inactive objects included).
     engine::SceneObject* FindElement(std::string_view name) override;
@@ -32,8 +40,28 @@ public:
     // The screens' canvas InputReceiver.
     bool SetTouchInput(bool enabled) override;
     void BuildExtra(engine::SceneObject& copy, const TutoTemplateData& data, const std::string& text) override;
+    // As the first-run popups read themselves: in the voice mode Total, or before a voice
+    // mode is chosen, or once when the player asked for the instructions.
+    bool SpeakStep(const std::vector<std::string>& texts, bool first, bool waits) override;
+    bool Speaking() override;
+    // After a spoken tutorial, says it is over and lets the screen on display read itself.
+    void Ended(bool spoken) override;
+
+protected:
+    // The screens hear the same words; the tutorial answers in the next frame, after them,
+    // so that what it says is not cut by their replies.
+    void OnResultSpeech(const std::string& data) override;
+    void Update() override;
 
 private:
+    enum class Pending { None, Next, Repeat };
+    // The main menu and the resume screen take Continue for themselves.
+    bool ScreenTakesContinue() const;
+
+    Pending pending_ = Pending::None;
+    bool asked_ = false;
+    bool screenTakesContinue_ = false;
+
     struct Home {
         engine::WeakRef<engine::SceneObject> element;
         engine::WeakRef<engine::SceneObject> parent;

@@ -3,6 +3,7 @@
 // reach only the tutorial while it runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/SceneObject.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "localization/Localization.h"
 #include "save/Tweakables.h"
 #include "tests/ui/screens/ScreensFixture.h"
 #include "tutorial/TutoHandler.h"
@@ -48,13 +50,14 @@ protected:
                                ReadSourceFile("content/tutorial/TutorialSteps.json"));
     }
 
-    // The first start of the game: the screens, the tutorial above them, the first layout shown.
-    void FirstStart() {
+    // The first start of the game: the screens, the tutorial above them, the first layout
+    // shown. Not a first start: the main menu, and the tutorial waits to be launched.
+    void FirstStart(bool firstTime = true) {
         auto& save = Tweakables::Instance().save;
         save.navigationMode = ESpeechMode::Partiel;
         save.voiceMode = ESpeechMode::Sans;
         save.orientation = EOrientation::Portrait;
-        save.firstTime = true;
+        save.firstTime = firstTime;
         Build();
         SceneObject::Instantiate("TutorialBuild", [&](SceneObject&) { tuto = screens::BuildTutorial(handler); });
         ASSERT_NE(tuto, nullptr);
@@ -177,6 +180,59 @@ TEST_F(ScreenTutoTest, TheContinueButtonMovesToTheNextStep) {
     events->PointerDown(engine::ui::PointerKind::Touch, 1, centre);
     events->PointerUp(engine::ui::PointerKind::Touch, 1, centre);
     EXPECT_EQ(tuto->Index(), 2);
+}
+
+TEST_F(ScreenTutoTest, AStepIsReadAloudInTheVoiceModesThatReadScreensAndOnRequestInTheOthers) {
+    struct Case {
+        ESpeechMode voice;
+        bool read;
+    };
+    // As the first-run popups: a voice mode not chosen yet reads aloud, like Total.
+    const Case cases[] = {{ESpeechMode::None, true}, {ESpeechMode::Total, true}, {ESpeechMode::Partiel, false},
+                          {ESpeechMode::Sans, false}};
+    const std::string welcome = "Welcome to EchoGrid! Crosswords you play by touch or by voice.";
+    auto timesSaid = [&] {
+        const auto spoken = Spoken();
+        return std::count(spoken.begin(), spoken.end(), welcome);
+    };
+    FirstStart();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToString(c.voice));
+        tuto->End();
+        Tweakables::Instance().save.voiceMode = c.voice;
+        const auto before = timesSaid();
+        tuto->LaunchTuto();
+        Advance(3.0);  // after what the screens queued before it
+        EXPECT_EQ(timesSaid() > before, c.read);
+        if (c.read) continue;
+        EXPECT_EQ(tuto->Index(), 1);
+        // Asked for, the step is read once all the same, and then waits for that speech.
+        Say("repeat");
+        Advance(1.0);
+        EXPECT_EQ(timesSaid(), before + 1);
+        Advance(TutoHandler::kPauseAfterSpeech);
+        EXPECT_EQ(tuto->Index(), 2);
+    }
+}
+
+TEST_F(ScreenTutoTest, ThePlayerGoesOnByVoiceInTheCurrentLanguage) {
+    FirstStart();
+    Say("continue");
+    EXPECT_EQ(tuto->Index(), 2);
+    Localization::SetCurrentLanguage(ELang::French);
+    Say("continuer");
+    EXPECT_EQ(tuto->Index(), 3);
+    Say("suivant");  // not the catalogue's continue
+    EXPECT_EQ(tuto->Index(), 3);
+}
+
+TEST_F(ScreenTutoTest, OverTheMainMenuContinueIsTheMenusOwn) {
+    FirstStart(false);
+    ASSERT_EQ(handler->currentUI->CurrentMenu(), handler->currentUI->menuList.front());
+    tuto->LaunchTuto();
+    Say("continue");  // the grids in progress
+    EXPECT_EQ(tuto->Index(), 1);
+    EXPECT_EQ(handler->menuIndex, 1);
 }
 
 TEST_F(ScreenTutoTest, ExtrasTakeTheirLookFromTheirData) {
