@@ -10,6 +10,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "localization/Localization.h"
+#include "localization/OnLocalize.h"
 #include "ui/screens/ScreenAdsAdapters.h"
 #include "ui/screens/ScreenBuild.h"
 #include "ui/screens/UIGame.h"
@@ -20,6 +22,7 @@
 #include "ui/screens/MenusBuilder.h"
 #include "ui/screens/UISmallScreens.h"
 #include "ui/toolkit/Button.h"
+#include "ui/toolkit/FitText.h"
 #include "ui/toolkit/PopupStack.h"
 #include "ui/toolkit/WaitScreen.h"
 
@@ -116,6 +119,12 @@ void TopCentrePivot(RectTransform* box) {
     box->SetAnchoredPosition(box->anchoredPosition() + Vector2{(0.5f - pivot.x), (1 - pivot.y)} * box->sizeDelta());
 }
 
+// One line that never runs past its button, in either language and font.
+toolkit::Button* FitCaption(toolkit::Button* button) {
+    if (Label* label = ButtonLabel(button)) label->sceneObject().AddComponent<toolkit::FitText>()->margin = 4;
+    return button;
+}
+
 SceneObject* ImageButtonPair(toolkit::Button* button, Image*& image) {
     image = button ? button->image : nullptr;
     return button ? &button->sceneObject() : nullptr;
@@ -145,6 +154,8 @@ UIGameWordWritingPopup* BuildWordPopup(SceneObject* parent, const Geometry& g, E
     ImageButtonPair(popup->_closeBtn, popup->_closeBtnImg);
     ButtonLabel(popup->_closeBtn)->SetFontSize(kButtonFont);
     ButtonLabel(popup->_changeOrientationBtn)->SetFontSize(kButtonFont);
+    FitCaption(popup->_closeBtn);
+    FitCaption(popup->_changeOrientationBtn);
     popup->_sansPartialDefinitionLbl =
         MakeLabel(touch, "Definition", g.definition, "", g.clueFont);
     if (navigation == ESpeechMode::Partiel) {
@@ -152,6 +163,7 @@ UIGameWordWritingPopup* BuildWordPopup(SceneObject* parent, const Geometry& g, E
             MakeButton(touch, "RepeatButton", Fixed(g.repeatAnchor, g.repeatSize, g.repeatOffset), "BTN_CLUE");
         ImageButtonPair(popup->_repeatDefinitionBtn, popup->_repeatDefinitionBtnImg);
         ButtonLabel(popup->_repeatDefinitionBtn)->SetFontSize(kButtonFont);
+        FitCaption(popup->_repeatDefinitionBtn);
     }
     Place slotsPlace = g.slots;
     if (navigation != ESpeechMode::Partiel) slotsPlace.left = slotsPlace.right = 40;  // no clue button beside
@@ -207,15 +219,11 @@ UIGameWordWritingPopup* BuildWordPopup(SceneObject* parent, const Geometry& g, E
                                                : Place{{left, 0}, {right, g.bottomRowTop}, 12, 25, 12, 0};
         toolkit::Button* button = nullptr;
         if (i == 4) {
-            Image* image = MakeImage(touch, row[i].first, place, "circle");
-            auto* speakButton = image->sceneObject().AddComponent<UISpeakButton>();
-            speakButton->image = image;
-            MakeLabel(&image->sceneObject(), "Label", Stretch(8), row[i].second)->SetBold(true);
-            button = speakButton;
+            button = MakeSpeakButton(touch, row[i].first, place);
         } else {
-            button = MakeButton(touch, row[i].first, place, row[i].second);
+            button = FitCaption(MakeButton(touch, row[i].first, place, row[i].second));
+            ButtonLabel(button)->SetFontSize(kButtonFont);
         }
-        ButtonLabel(button)->SetFontSize(kButtonFont);
         Image* image = button->image;
         switch (i) {
             case 0: popup->_previousBtn = button; popup->_previousBtnImg = image; break;
@@ -264,15 +272,11 @@ UIGameScorePopup* BuildScorePopup(SceneObject* parent, const Geometry& g) {
         *rows[i].star = MakeImage(&bg->sceneObject(), "Star", Fixed({1, 0.5f}, {120, 120}, {-20, 0}), "star");
         (*rows[i].star)->SetPreserveAspect(true);
     }
-    popup->_backBtn = MakeButton(object, "BackToMenuButton", Place{{0.05f, 0}, {0.68f, 0}, 0, 30, 0, -(30 + 170)});
+    popup->_backBtn = FitCaption(MakeButton(object, "BackToMenuButton", Place{{0.05f, 0}, {0.68f, 0}, 0, 30, 0, -(30 + 170)}));
     popup->_backBtnImg = popup->_backBtn->image;
     popup->_backBtnLbl = ButtonLabel(popup->_backBtn);
-    Image* speakImage = MakeImage(object, "SpeakButton", Fixed({0.84f, 0}, {190, 170}, {0, 30}), "circle");
-    auto* speak = speakImage->sceneObject().AddComponent<UISpeakButton>();
-    speak->image = speakImage;
-    MakeLabel(&speakImage->sceneObject(), "Label", Stretch(8), "BTN_SPEAK")->SetBold(true);
-    popup->_speakBtn = speak;
-    popup->_speakBtnImg = speakImage;
+    popup->_speakBtn = MakeSpeakButton(object, "SpeakButton", Fixed({0.84f, 0}, {190, 170}, {0, 30}));
+    popup->_speakBtnImg = popup->_speakBtn->image;
     object->SetActive(false);
     return popup;
 }
@@ -306,16 +310,13 @@ UIGame* BuildGame(SceneObject* parent, const Geometry& g, ESpeechMode navigation
     game->_gridCheckCrossCanvasGroup->SetAlpha(0);
     game->_gridCheckCrossCanvasGroup->SetBlocksRaycasts(false);
 
-    game->_previousBtn = MakeButton(object, "PreviousButton", Fixed(g.previousAnchor, kWideButton, {0, 40}), "BTN_PREVIOUS");
+    game->_previousBtn =
+        FitCaption(MakeButton(object, "PreviousButton", Fixed(g.previousAnchor, kWideButton, {0, 40}), "BTN_PREVIOUS"));
     game->_previousBtnImg = game->_previousBtn->image;
-    game->_nextBtn = MakeButton(object, "NextButton", Fixed(g.nextAnchor, kWideButton, {0, 40}), "BTN_NEXT");
+    game->_nextBtn = FitCaption(MakeButton(object, "NextButton", Fixed(g.nextAnchor, kWideButton, {0, 40}), "BTN_NEXT"));
     game->_nextBtnImg = game->_nextBtn->image;
-    Image* speakImage = MakeImage(object, "SpeakButton", Fixed(g.speakAnchor, {260, 160}, {0, 40}), "circle");
-    auto* speak = speakImage->sceneObject().AddComponent<UISpeakButton>();
-    speak->image = speakImage;
-    MakeLabel(&speakImage->sceneObject(), "Label", Stretch(8), "BTN_SPEAK")->SetBold(true);
-    game->_speakBtn = speak;
-    game->_speakBtnImg = speakImage;
+    game->_speakBtn = MakeSpeakButton(object, "SpeakButton", Fixed(g.speakAnchor, {260, 160}, {0, 40}));
+    game->_speakBtnImg = game->_speakBtn->image;
 
     game->_wordWritingPopup = BuildWordPopup(object, g, navigation);
     game->_scorePopup = BuildScorePopup(object, g);
@@ -325,7 +326,7 @@ UIGame* BuildGame(SceneObject* parent, const Geometry& g, ESpeechMode navigation
 
 template <class Top>
 Top* TopButton(SceneObject* parent, const std::string& name, const Place& place, const std::string& text) {
-    toolkit::Button* button = MakeButton(parent, name, place, text);
+    toolkit::Button* button = FitCaption(MakeButton(parent, name, place, text));
     auto* top = button->sceneObject().AddComponent<Top>();
     top->_button = button;
     top->_backgroundImg = button->image;
@@ -347,6 +348,7 @@ Screen* BuildTextScreen(SceneObject* parent, const std::string& name, const std:
     toolkit::Button* back = MakeButton(&panel->sceneObject(), "TextReturnButton", Fixed({0, 1}, kTopBarButton, {15, -10}),
                                        "BTN_BACK");
     ButtonLabel(back)->SetFontSize(kButtonFont);
+    FitCaption(back);
     back->OnClick().Add([screen] { screen->Return(); });
     panel->sceneObject().SetActive(false);
     return screen;
@@ -391,10 +393,10 @@ SceneObject* BuildLayout(SceneObject* parent, ESpeechMode navigation, EOrientati
     for (UITopButton* top : std::initializer_list<UITopButton*>{mode->returnButton, mode->infoButton, mode->optionButton})
         ButtonLabel(top->_button)->SetFontSize(kButtonFont);
 
-    Image* speakImage = MakeImage(root, "LayoutSpeakButton", Fixed({1, 0}, {220, 180}, {-30, 40}), "circle");
-    speakImage->sceneObject().AddComponent<UISpeakButton>()->image = speakImage;
-    MakeLabel(&speakImage->sceneObject(), "Label", Stretch(8), "BTN_SPEAK")->SetBold(true);
-    mode->uispeakButton = &speakImage->sceneObject();
+    // In the top bar, left of the options: the menus it serves keep their whole height,
+    // on 4:3 screens too.
+    mode->uispeakButton =
+        &MakeSpeakButton(root, "LayoutSpeakButton", Fixed({1, 1}, {240, 150}, {-240, -10}))->sceneObject();
     SetShown(mode->uispeakButton, navigation != ESpeechMode::Sans);
 
     SceneObject* popupsObject = MakeBox(root, "Popups", Stretch());
@@ -438,8 +440,9 @@ UIHandler* BuildScreens(const ScreensWiring& wiring) {
 
     Image* loadingPanel = MakeImage(handlerObject, "Loading", Stretch(), "rect", Color::Black());
     auto* wait = loadingPanel->sceneObject().AddComponent<toolkit::WaitScreen>();
-    wait->text = MakeLabel(&loadingPanel->sceneObject(), "LoadingText", Fixed({0.5f, 0.5f}, {800, 200}), "Loading",
-                           kTitleFont);
+    wait->text = MakeLabel(&loadingPanel->sceneObject(), "LoadingText", Fixed({0.5f, 0.5f}, {800, 200}), "", kTitleFont);
+    // The animation adds its dots to the phrase, so the phrase, not the label, follows the language.
+    wait->text->sceneObject().AddComponent<OnLocalize>("LOADING", [wait](const std::string& shown) { wait->phrase = shown; });
     wait->version = MakeLabel(&loadingPanel->sceneObject(), "Version", Fixed({0.5f, 0}, {800, 120}, {0, 60}), "", 40);
     handler->loading = &loadingPanel->sceneObject();
     handler->loading->SetActive(false);
@@ -448,9 +451,13 @@ UIHandler* BuildScreens(const ScreensWiring& wiring) {
     auto* message = messagePanel->sceneObject().AddComponent<UIMessage>();
     message->_messageLbl = MakeLabel(&messagePanel->sceneObject(), "Message", Stretch(80), "", kTitleFont);
     toolkit::Button* close = MakeButton(&messagePanel->sceneObject(), "MessageCloseButton",
-                                        Fixed({0.5f, 0}, {400, 170}, {0, 80}), "OK");
+                                        Fixed({0.5f, 0}, {400, 170}, {0, 80}), "BTN_OK");
+    FitCaption(close);
     close->OnClick().Add([message] { message->ClosePopup(); });
     handler->messagePopup = message;
+    // Outside the layouts: they follow a change of language as roots of their own.
+    Localization::RegisterScreenRoot(loadingPanel->sceneObject());
+    Localization::RegisterScreenRoot(messagePanel->sceneObject());
     messagePanel->sceneObject().SetActive(false);
     return handler;
 }

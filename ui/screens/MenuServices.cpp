@@ -162,7 +162,7 @@ void SkinPanel(engine::SceneObject* root) {
     if (auto* panel = root->GetComponent<engine::ui::Image>()) panel->SetColor(skin.backgroundColor.WithAlpha(0.97f));
     for (engine::ui::Label* label : root->GetComponentsInChildren<engine::ui::Label>(true)) label->SetColor(skin.textColor);
     for (toolkit::Button* button : root->GetComponentsInChildren<toolkit::Button>(true)) {
-        if (dynamic_cast<UISpeakButton*>(button) != nullptr)
+        if (SpeakBehaviourOf(button) != nullptr)
             SkinButton(button, skin.voiceInputBtnColor, skin.voiceInputBtnSpr);
         else
             SkinButton(button, skin.motCroiseButtonColor, skin.motCroiseButton);

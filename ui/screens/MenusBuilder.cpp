@@ -91,14 +91,6 @@ toolkit::Button* TemplateButton(SceneObject& root) {
     return button;
 }
 
-UISpeakButton* SpeakButton(SceneObject* parent, const std::string& name, const Place& place) {
-    Image* image = MakeImage(parent, name, place, "circle");
-    auto* speak = image->sceneObject().AddComponent<UISpeakButton>();
-    speak->image = image;
-    MakeLabel(&image->sceneObject(), "Label", Stretch(8), "BTN_SPEAK")->SetBold(true);
-    return speak;
-}
-
 }  // namespace
 
 UIMenu* BuildMainMenu(SceneObject* menus, EOrientation orientation) {
@@ -251,8 +243,9 @@ UIMenu* BuildResumeGame(SceneObject* menus, EOrientation orientation) {
     menu->_restartBtn = LabelledButton(&buttons->sceneObject(), "RestartButton", Place{{0.5f, 0}, {1, 0.62f}, 10, 20, 20, 0});
     menu->_restartBtnImg = menu->_restartBtn->image;
     menu->_restartBtnLbl = ButtonLabel(menu->_restartBtn);
-    UISpeakButton* speak = SpeakButton(object, "ResumeSpeakButton",
-                                       portrait ? Fixed({0.5f, 0}, {240, 150}, {0, 30}) : Fixed({0.255f, 0}, {240, 140}, {0, 20}));
+    toolkit::Button* speak =
+        MakeSpeakButton(object, "ResumeSpeakButton",
+                        portrait ? Fixed({0.5f, 0}, {240, 150}, {0, 30}) : Fixed({0.255f, 0}, {240, 150}, {0, 20}));
     menu->_speakBtn = speak;
     menu->_speakBtnImg = speak->image;
     return menu;
@@ -267,7 +260,8 @@ Popup* ParamPanel(SceneObject* parent, const std::string& name, const std::strin
     auto* popup = object->AddComponent<Popup>();
     Label* title = MenuTitle(object, "Title", kBelowTopBar);
     popup->title = &title->sceneObject();
-    popup->speakButton = SpeakButton(object, name + "SpeakButton", Place{{0.38f, 0.02f}, {0.62f, 0.15f}});
+    // A fixed height: a share of a landscape screen is under the smallest touch height.
+    popup->speakButton = MakeSpeakButton(object, name + "SpeakButton", Place{{0.38f, 0.02f}, {0.62f, 0.02f}, 0, 0, 0, -160});
     BindText(title, titleKey);
     object->SetActive(false);
     return popup;
@@ -339,9 +333,10 @@ void BuildOptionPopups(SceneObject* popupsObject, Popups* popups, EOrientation o
     const float textsRight = portrait ? 0.75f : 1.0f;
     const Place noticePlace{{0, 0}, {textsRight / 2, 1}, 0, 0, 10, 0};
     const Place creditPlace{{textsRight / 2, 0}, {textsRight, 1}, 10, 0, 0, 0};
-    option->speakButton = SpeakButton(optionObject, "OptionSpeakButton",
-                                      portrait ? Place{{0.78f, 0.0f}, {0.97f, step}, 0, 20, 0, 20}
-                                               : Fixed({1, 0}, {220, 130}, {-30, 5}));
+    // Landscape: in the top bar, where the layout has its own.
+    option->speakButton = MakeSpeakButton(optionObject, "OptionSpeakButton",
+                                          portrait ? Place{{0.78f, 0.0f}, {0.97f, step}, 0, 20, 0, 20}
+                                                   : Fixed({1, 1}, {240, 150}, {-240, -10}));
     SceneObject* textsParent = lastRow;
     option->noticeBtn = LabelledButton(textsParent, "NoticeButton", noticePlace);
     option->noticeText = ButtonLabel(option->noticeBtn);
@@ -373,7 +368,7 @@ void BuildOptionPopups(SceneObject* popupsObject, Popups* popups, EOrientation o
     auto* top = bar->AddComponent<UITopParam>();
     top->malvoyantButton = LabelledButton(bar, "MalvoyantButton", Place{{0, 0}, {0.4f, 1}, 30, 40, 15, 40});
     BindText(ButtonLabel(top->malvoyantButton), "PRESET_MALVOYANT");
-    top->speakButton = SpeakButton(bar, "TopParamSpeakButton", Place{{0.4f, 0}, {0.6f, 1}, 15, 60, 15, 60});
+    top->speakButton = MakeSpeakButton(bar, "TopParamSpeakButton", Place{{0.4f, 0}, {0.6f, 1}, 15, 60, 15, 60});
     top->nonVoyantButton = LabelledButton(bar, "NonVoyantButton", Place{{0.6f, 0}, {1, 1}, 15, 40, 30, 40});
     BindText(ButtonLabel(top->nonVoyantButton), "PRESET_NON_VOYANT");
     bar->SetActive(false);

@@ -1,15 +1,15 @@
 #include "ui/screens/UISmallScreens.h"
 
-#include "audio/SoundsFxHandler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "gameplay/GridHandler.h"
 #include "localization/Localization.h"
-#include "platform/Services.h"
 #include "ui/screens/GameServices.h"
 #include "ui/screens/ScreenBuild.h"
 #include "ui/screens/UIHandler.h"
 #include "ui/screens/UISkinSO.h"
+#include "ui/toolkit/FitText.h"
 
 namespace echogrid {
 
@@ -81,37 +81,82 @@ UIMode* UITopButton::Mode() const {
     return handler ? handler->currentUI : nullptr;
 }
 
-void UISpeakButton::OnPointerDown(const engine::ui::PointerEventData& data) {
-    Button::OnPointerDown(data);
-    if (!Interactable()) return;
-    if (auto* sounds = screens::Sounds()) sounds->PlayBtnSound();
-    if (!stopSpeaking) return;
-    stopSpeaking = false;
-    screens::ResetSentence();
-    if (auto* recognition = platform::Services::Current().speechRecognition) recognition->StartListening(kPrompt);
+void UISpeakButtonFace::OnEnable() { Refresh(); }
+
+void UISpeakButtonFace::Update() {
+    if (&UISkinSO::Current() != skin_ || screens::CurrentFontFamily() != font_) Refresh();
 }
 
-void UISpeakButton::OnPointerUp(const engine::ui::PointerEventData& data) {
-    Button::OnPointerUp(data);
-    if (!Interactable()) return;
-    if (auto* recognition = platform::Services::Current().speechRecognition) recognition->StopListening();
-    stopSpeaking = true;
+void UISpeakButtonFace::Refresh() {
+    const UISkinSO& skin = UISkinSO::Current();
+    skin_ = &skin;
+    font_ = screens::CurrentFontFamily();
+    if (button) {
+        toolkit::Button::ChangeButtonColors(button, skin.voiceInputBtnColor);
+        if (button->image) {
+            button->image->SetSprite(skin.voiceInputBtnSpr);
+            // A locked button keeps its inactive look.
+            button->image->SetColor(button->Interactable() ? button->normalColor : button->inactiveColor);
+        }
+    }
+    for (engine::ui::Image* part : icon)
+        if (part) part->SetColor(skin.buttonTextColor);
+    if (caption) {
+        caption->SetColor(skin.buttonTextColor);
+        screens::ApplyCurrentFont(caption);
+    }
 }
 
-void UISpeakButton::StopIfListening() {
-    if (stopSpeaking) return;
-    stopSpeaking = true;
-    if (auto* recognition = platform::Services::Current().speechRecognition) recognition->StopListening();
+namespace screens {
+
+namespace {
+constexpr float kSpeakCaptionFont = 44.0f;
+// Canvas units: the microphone above the caption, together 124 high, so any button of
+// the smallest touch height holds both.
+constexpr Vector2 kMicSize{48, 66};
+}  // namespace
+
+toolkit::Button* MakeSpeakButton(SceneObject* parent, const std::string& name, const Place& place) {
+    engine::ui::Image* image = MakeImage(parent, name, place, UISkinSO::Current().voiceInputBtnSpr);
+    SceneObject* object = &image->sceneObject();
+    auto* button = object->AddComponent<toolkit::Button>();
+    button->image = image;
+    button->sound = toolkit::ESound::None;  // the voice component plays the one button sound on press
+    auto* speak = object->AddComponent<UISpeakButton>();
+    button->OnInteractableChanged().Add([speak](bool value) { speak->SetInteractable(value); });
+
+    SceneObject* mic = MakeBox(object, "Microphone", Fixed({0.5f, 0.5f}, kMicSize, {0, 2 + kMicSize.y / 2}));
+    struct Part {
+        const char* name;
+        Place place;
+        const char* shape;
+        float radius;
+    };
+    const Part parts[] = {
+        {"Head", Place{{0.22f, 0.38f}, {0.78f, 1}}, "rounded", kMicSize.x * 0.28f},
+        {"Stem", Place{{0.44f, 0.1f}, {0.56f, 0.4f}}, "rect", 0},
+        {"Base", Place{{0.1f, 0}, {0.9f, 0.12f}}, "rounded", 3},
+    };
+    auto* face = object->AddComponent<UISpeakButtonFace>();
+    for (const Part& part : parts) {
+        engine::ui::Image* piece = MakeImage(mic, part.name, part.place, part.shape);
+        piece->SetCornerRadius(part.radius);
+        piece->SetRaycastTarget(false);
+        face->icon.push_back(piece);
+    }
+    face->caption = MakeLabel(object, "Label", Place{{0, 0.5f}, {1, 0.5f}, 10, -60, 10, 6}, "BTN_SPEAK",
+                              kSpeakCaptionFont);
+    face->caption->SetBold(true);
+    face->caption->sceneObject().AddComponent<toolkit::FitText>()->margin = 4;
+    face->button = button;
+    face->Refresh();
+    return button;
 }
 
-void UISpeakButton::SetInteractable(bool value) {
-    if (!value) StopIfListening();
-    Button::SetInteractable(value);
+UISpeakButton* SpeakBehaviourOf(const toolkit::Button* button) {
+    return button ? button->sceneObject().GetComponent<UISpeakButton>() : nullptr;
 }
 
-void UISpeakButton::OnDisable() {
-    StopIfListening();
-    Button::OnDisable();
-}
+}  // namespace screens
 
 }  // namespace echogrid

@@ -2,10 +2,13 @@
 // The small pieces of every layout: the message popup, the three top buttons (back,
 // info, options) and the push-to-talk button.
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
+#include "ui/screens/ScreenBuild.h"
 #include "ui/toolkit/Button.h"
 #include "voice/Listener.h"
+#include "voice/ui/UISpeakButton.h"
 
 namespace echogrid::engine::ui {
 class Image;
@@ -15,6 +18,7 @@ class Label;
 namespace echogrid {
 
 class UIMode;
+struct UISkinSO;
 
 class UIMessage : public Listener {
 public:
@@ -74,24 +78,35 @@ protected:
     void OnClick() override;
 };
 
-// Hold to talk: the speech queue is cut and listening starts; release stops it.
-class UISpeakButton : public toolkit::Button {
+// The looks of a push-to-talk button: the skin's speak colour and picture, a microphone
+// and the caption in the skin's button text colour. It follows the current skin and font
+// by itself, wherever the button is placed, since the screens that own speak buttons do
+// not all refresh them.
+class UISpeakButtonFace : public engine::Component {
 public:
-    static constexpr const char* kPrompt = "Speak any";
+    toolkit::Button* button = nullptr;
+    engine::ui::Label* caption = nullptr;
+    std::vector<engine::ui::Image*> icon;
 
-    bool stopSpeaking = true;
-
-    void OnPointerDown(const engine::ui::PointerEventData& data) override;
-    void OnPointerUp(const engine::ui::PointerEventData& data) override;
-    // A button hidden, destroyed or locked while held gets no release: stop listening
-    // then, or the microphone stays open and the next press only clicks.
-    void SetInteractable(bool value) override;
+    void Refresh();
 
 protected:
-    void OnDisable() override;
+    void OnEnable() override;
+    void Update() override;
 
 private:
-    void StopIfListening();
+    const UISkinSO* skin_ = nullptr;
+    std::string font_;
 };
+
+namespace screens {
+
+// A speak button: the toolkit button gives the looks (state colours, no click sound of
+// its own) and the voice component the hold-to-talk; locking the button locks both.
+toolkit::Button* MakeSpeakButton(engine::SceneObject* parent, const std::string& name, const Place& place);
+// The hold-to-talk behaviour of a button made by MakeSpeakButton (null for others).
+UISpeakButton* SpeakBehaviourOf(const toolkit::Button* button);
+
+}  // namespace screens
 
 }  // namespace echogrid

@@ -83,6 +83,7 @@ void Button::SetInteractable(bool value) {
             case EMode::None: break;
         }
     }
+    onInteractableChanged_.Invoke(value);
 }
 
 void Button::SetIsComplete(bool value) {

@@ -73,6 +73,9 @@ public:
     engine::Event<>& OnClick() { return onClick; }
     bool Interactable() const { return interactable; }
     void SetInteractable(bool value) override;
+    // Raised by every SetInteractable with the new value, so that a behaviour on the
+    // same object (hold to talk) is locked with the looks.
+    engine::Event<bool>& OnInteractableChanged() { return onInteractableChanged_; }
     bool IsComplete() const { return isComplete_; }
     void SetIsComplete(bool value);
     ECurrentActive currentActive() const { return currentActive_; }
@@ -104,6 +107,7 @@ private:
     bool isComplete_ = false;
     ECurrentActive currentActive_ = ECurrentActive::Normal;
     engine::tween::Tween tween_;
+    engine::Event<bool> onInteractableChanged_;
 };
 
 }  // namespace echogrid::toolkit
