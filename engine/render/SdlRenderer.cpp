@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine/Log.h"
@@ -57,6 +61,63 @@ bool IsSoftware(SDL_Renderer* renderer) {
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
+// With no GPU device node, Mesa can only rasterise on the CPU.
+bool HasGpuDevice() {
+    std::error_code error;
+    for (const char* path : {"/dev/dri", "/dev/nvidiactl"})
+        if (std::filesystem::exists(path, error)) return true;
+    return false;
+}
+
+// The rasteriser behind a GL renderer, from the context it made current; "" if not GL.
+std::string GlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0) return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool IsSoftwareRasteriser(const std::string& glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (glRenderer.find(name) != std::string::npos) return true;
+    return false;
+}
+
+SDL_Renderer* CreateSoftwareWindowRenderer(SDL_Window* window) {
+    // Else SDL shows the window's surface through a GL texture, loading GL all the same.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == "software")
+            return SDL_CreateRenderer(window, i, SDL_RENDERER_SOFTWARE);
+    }
+    return nullptr;
+}
+
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window, WindowRenderer choice) {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (choice == WindowRenderer::Auto && driver != nullptr && *driver != '\0') choice = WindowRenderer::Accelerated;
+    if (choice == WindowRenderer::Auto && !HasGpuDevice()) {
+        Log::Info("No GPU device: the window is drawn by SDL's software renderer");
+        choice = WindowRenderer::Software;
+    }
+    if (choice == WindowRenderer::Software) {
+        if (SDL_Renderer* software = CreateSoftwareWindowRenderer(window)) return software;
+        Log::Warning(std::string("No software renderer for the window: ") + SDL_GetError());
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr || choice != WindowRenderer::Auto) return renderer;
+    const std::string gl = GlRendererName(renderer);
+    if (!IsSoftwareRasteriser(gl)) return renderer;
+    SDL_DestroyRenderer(renderer);
+    Log::Info("The GL renderer is " + gl + ", a software rasteriser: the window is drawn by SDL's software renderer");
+    if (SDL_Renderer* software = CreateSoftwareWindowRenderer(window)) return software;
+    return SDL_CreateRenderer(window, -1, 0);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int32_t width, int32_t height) {
@@ -66,12 +127,22 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int32_t width, int32_t
     return r;
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window) {
+WindowRenderer WindowRendererFromEnvironment() {
+    const char* value = std::getenv("ECHOGRID_RENDERER");
+    const std::string_view name = value != nullptr ? value : "";
+    if (name.empty() || name == "auto") return WindowRenderer::Auto;
+    if (name == "accelerated") return WindowRenderer::Accelerated;
+    if (name == "software") return WindowRenderer::Software;
+    Log::Warning("ECHOGRID_RENDERER '" + std::string(name) + "' is not auto, accelerated or software: auto");
+    return WindowRenderer::Auto;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, WindowRenderer choice) {
     if (window == nullptr) return nullptr;
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->ttfStarted_ = StartTtf();
     r->window_ = window;
-    r->renderer_ = SDL_CreateRenderer(window, -1, 0);
+    r->renderer_ = CreateWindowRenderer(window, choice);
     if (r->renderer_ == nullptr) {
         Log::Error(std::string("No renderer for the window: ") + SDL_GetError());
         return nullptr;

@@ -20,12 +20,23 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace echogrid::engine::render {
 
+// Which SDL renderer draws a window. Auto takes SDL's pick unless that can only be a
+// software rasteriser (no GPU device, or a GL renderer that is Mesa's llvmpipe or
+// softpipe): SDL's own software renderer then draws the same frames in a third of the
+// memory. SDL_RENDER_DRIVER, when set, is SDL's pick and is followed.
+enum class WindowRenderer : int32_t { Auto = 0, Accelerated = 1, Software = 2 };
+
+// From ECHOGRID_RENDERER: "auto", "accelerated" or "software"; Auto when unset, and when
+// unknown (logged).
+WindowRenderer WindowRendererFromEnvironment();
+
 class SdlRenderer final : public IRenderer {
 public:
     // Software rendering into a width × height surface; null (logged) on failure.
     static std::unique_ptr<SdlRenderer> CreateOffscreen(int32_t width, int32_t height);
     // Draws into the window (hardware when available, software otherwise).
-    static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window);
+    static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window,
+                                                        WindowRenderer choice = WindowRenderer::Auto);
     ~SdlRenderer() override;
 
     FontLibrary& fonts() { return fonts_; }

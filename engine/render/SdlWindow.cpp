@@ -9,7 +9,8 @@
 
 namespace echogrid::engine::render {
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int32_t width, int32_t height) {
+std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int32_t width, int32_t height,
+                                           WindowRenderer choice) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("No video: ") + SDL_GetError());
         return nullptr;
@@ -21,7 +22,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int32_t wid
         Log::Error(std::string("No window: ") + SDL_GetError());
         return nullptr;
     }
-    w->renderer_ = SdlRenderer::CreateForWindow(w->window_);
+    w->renderer_ = SdlRenderer::CreateForWindow(w->window_, choice);
     if (!w->renderer_) return nullptr;
     w->drawer_ = std::make_unique<SceneDrawer>(*w->renderer_);
     ui::SetTextMetrics(w->renderer_.get());

@@ -20,8 +20,10 @@ namespace echogrid::engine::render {
 
 class SdlWindow {
 public:
-    // Null (logged) when no window can be opened.
-    static std::unique_ptr<SdlWindow> Open(const std::string& title, int32_t width, int32_t height);
+    // Null (logged) when no window can be opened. The renderer follows ECHOGRID_RENDERER
+    // unless the caller chooses.
+    static std::unique_ptr<SdlWindow> Open(const std::string& title, int32_t width, int32_t height,
+                                           WindowRenderer choice = WindowRendererFromEnvironment());
     ~SdlWindow();
 
     SDL_Window* window() const { return window_; }

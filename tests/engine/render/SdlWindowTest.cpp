@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "engine/SceneObject.h"
@@ -17,6 +18,7 @@
 #include "platform/backends/SdlDevice.h"
 #include "platform/backends/SdlPermissions.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace echogrid::testing {
 namespace {
@@ -130,6 +132,33 @@ TEST_F(SdlWindowTest, DeviceOrientationSwapsTheWindowAndReportsTheNewSize) {
     EXPECT_EQ(device.Platform(), platform::PlatformKind::Linux);
     EXPECT_FALSE(device.OpenUrl("file:///etc/passwd"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "not a web address"));
+}
+
+TEST_F(SdlWindowTest, ASoftwareWindowDrawsWithSdlsSoftwareRenderer) {
+    window.reset();
+    window = render::SdlWindow::Open("software", 200, 100, render::WindowRenderer::Software);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->renderer().software());
+    EXPECT_TRUE(window->DrawIfNeeded());
+}
+
+TEST(WindowRendererTest, ChosenByTheEnvironmentAndAutoWhenUnknown) {
+    const std::pair<const char*, render::WindowRenderer> cases[] = {
+        {nullptr, render::WindowRenderer::Auto},
+        {"auto", render::WindowRenderer::Auto},
+        {"software", render::WindowRenderer::Software},
+        {"accelerated", render::WindowRenderer::Accelerated},
+        {"gpu", render::WindowRenderer::Auto},
+    };
+    LogCapture log;
+    for (const auto& [value, expected] : cases) {
+        if (value != nullptr) setenv("ECHOGRID_RENDERER", value, 1);
+        else unsetenv("ECHOGRID_RENDERER");
+        EXPECT_EQ(render::WindowRendererFromEnvironment(), expected) << (value ? value : "unset");
+    }
+    unsetenv("ECHOGRID_RENDERER");
+    EXPECT_EQ(log.Count(LogLevel::Warning, "ECHOGRID_RENDERER 'gpu'"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
 TEST(SdlDeviceTest, LocaleAndPlatformNames) {
