@@ -275,7 +275,8 @@ UIGameScorePopup* BuildScorePopup(SceneObject* parent, const Geometry& g) {
     popup->_backBtn = FitCaption(MakeButton(object, "BackToMenuButton", Place{{0.05f, 0}, {0.68f, 0}, 0, 30, 0, -(30 + 170)}));
     popup->_backBtnImg = popup->_backBtn->image;
     popup->_backBtnLbl = ButtonLabel(popup->_backBtn);
-    popup->_speakBtn = MakeSpeakButton(object, "SpeakButton", Fixed({0.84f, 0}, {190, 170}, {0, 30}));
+    // A gap after the back button: two touch targets side by side must not touch.
+    popup->_speakBtn = MakeSpeakButton(object, "SpeakButton", Fixed({0.84f, 0}, {190, 170}, {24, 30}));
     popup->_speakBtnImg = popup->_speakBtn->image;
     object->SetActive(false);
     return popup;
