@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -7,6 +8,7 @@
 #include "app/frontends/FrontEnds.h"
 #include "app/frontends/GameSetup.h"
 #include "app/frontends/PrintingSpeech.h"
+#include "app/frontends/WindowSupport.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Runtime.h"
@@ -22,15 +24,24 @@
 #include "platform/backends/SdlDevice.h"
 #include "platform/backends/SdlMixerAudio.h"
 #include "platform/backends/SdlPermissions.h"
-#include "platform/backends/TypedSpeechRecognition.h"
 
 namespace echogrid::frontends {
 
 // The window: mouse and touch on the screens, speech spoken with espeak-ng (and printed),
-// and what the player says typed as a line in the terminal, taken when the speak button
-// is released.
+// and what the player says heard by the microphone while a speak button is held, or
+// typed as a line in the terminal and taken when the button is released.
+// Its own flags: --typed-speech, and --print-layout (a "layout: " JSON line on standard
+// output whenever the screen changes, for driving the window from outside).
 int RunWindow(const std::vector<std::string>& args) {
-    GameOptions options = ParseGameOptions(args);
+    bool typedSpeech = false;
+    bool printLayout = false;
+    std::vector<std::string> gameArgs;
+    for (const std::string& arg : args) {
+        if (arg == "--typed-speech") typedSpeech = true;
+        else if (arg == "--print-layout") printLayout = true;
+        else gameArgs.push_back(arg);
+    }
+    GameOptions options = ParseGameOptions(gameArgs);
     auto window = engine::render::SdlWindow::Open("EchoGrid", 540, 960);
     if (!window) {
         std::cout << "error: no window can be opened here; use --tty or --headless" << std::endl;
@@ -47,10 +58,14 @@ int RunWindow(const std::vector<std::string>& args) {
     platform::SdlPermissions permissions;
     platform::EspeakSpeechSynthesis voice;
     PrintingSpeechSynthesis speech(std::cout, &voice);
-    platform::TypedSpeechRecognition recognition(std::make_shared<platform::StdinLineSource>());
+    RecognitionChoice recognition = ChooseRecognition(typedSpeech, permissions);
+    engine::Log::Info("Speech recognition: " + recognition.why);
     platform::ServicesScope scope(
-        {&speech, &recognition, &http, &files, &prefs, &device, &audio, &permissions, nullptr});
-    std::cout << "Type what you say in this terminal, then press and release a Speak button." << std::endl;
+        {&speech, recognition.recognition.get(), &http, &files, &prefs, &device, &audio, &permissions, nullptr});
+    if (recognition.microphone)
+        std::cout << "Hold a Speak button while you speak, and let go when you are done." << std::endl;
+    else
+        std::cout << "Type what you say in this terminal, then press and release a Speak button." << std::endl;
     {
         auto runtime = std::make_unique<engine::Runtime>();
         const auto hook = engine::MainThreadQueue::AddFrameHook([] { platform::Services::PollAll(); });
@@ -62,12 +77,18 @@ int RunWindow(const std::vector<std::string>& args) {
         RegisterGameScenes(options);
         engine::SceneManager::LoadSceneAsync("Start");
         auto last = std::chrono::steady_clock::now();
-        while (!device.QuitRequested() && window->PumpEvents()) {
+        std::string layout;
+        for (uint64_t frame = 0; !device.QuitRequested() && window->PumpEvents(); ++frame) {
             const auto now = std::chrono::steady_clock::now();
             const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
             last = now;
             runtime->Tick(dt);
             window->DrawIfNeeded();
+            if (printLayout && frame % 6 == 0) {
+                std::string line = LayoutLine();
+                if (line != layout) std::cout << "layout: " << line << std::endl;
+                layout = std::move(line);
+            }
             std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
         }
         engine::MainThreadQueue::RemoveFrameHook(hook);

@@ -1,0 +1,135 @@
+#include "app/frontends/WindowSupport.h"
+
+#include <filesystem>
+#include <set>
+
+#include "app/frontends/ScreenDriver.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectTransform.h"
+#include "platform/Permissions.h"
+#include "platform/backends/PocketSphinxRecognition.h"
+#include "platform/backends/TypedSpeechRecognition.h"
+#include "ui/screens/ScreenBuild.h"
+#include "ui/screens/UIGame.h"
+#include "ui/screens/UIHandler.h"
+#include "ui/toolkit/Button.h"
+
+namespace echogrid::frontends {
+
+using engine::SceneObject;
+using nlohmann::ordered_json;
+
+namespace {
+
+// A microphone has noise of its own: the floor meant for digital silence only adds to
+// it, and with half a second or more before the words it made every phrase lose to the
+// out-of-vocabulary loop.
+platform::PocketSphinxRecognition::Options MicrophoneOptions() {
+    platform::PocketSphinxRecognition::Options options;
+    options.noiseFloor = 0.0f;
+    return options;
+}
+
+bool AcousticModelInstalled(std::string& where) {
+    const platform::PocketSphinxRecognition::Options defaults;
+    namespace fs = std::filesystem;
+    const fs::path dir(defaults.modelDir);
+    where = (dir / defaults.acousticModel).string();
+    std::error_code ec;
+    return fs::is_directory(dir / defaults.acousticModel, ec) && fs::is_regular_file(dir / defaults.dictionary, ec);
+}
+
+void CollectTargets(const SceneObject& object, const std::set<const SceneObject*>& cells, ordered_json& out) {
+    if (!object.activeInHierarchy()) return;
+    if (object.GetComponent<engine::ui::PointerHandler>() != nullptr && !cells.contains(&object)) {
+        auto* canvas = object.GetComponentInParent<engine::ui::Canvas>();
+        const auto* box = object.GetComponent<engine::ui::RectTransform>();
+        if (canvas && box) {
+            const engine::ui::Rect screen = canvas->CanvasToScreen(box->WorldRect());
+            const engine::ui::Vector2 centre{screen.x + screen.width / 2, screen.y + screen.height / 2};
+            // Only what a click at its centre would reach: nothing drawn over it.
+            const SceneObject* hit = engine::ui::EventSystem::Raycast(centre).object;
+            while (hit && hit->GetComponent<engine::ui::PointerHandler>() == nullptr) hit = hit->parent();
+            if (hit == &object) {
+                std::string text;
+                if (const auto* button = object.GetComponent<toolkit::Button>()) {
+                    if (const auto* label = screens::ButtonLabel(button)) text = label->text();
+                } else if (const auto* label = object.GetComponentInChildren<engine::ui::Label>()) {
+                    text = label->text();
+                }
+                out.push_back({{"name", object.name()},
+                               {"text", text},
+                               {"x", static_cast<int>(centre.x)},
+                               {"y", static_cast<int>(centre.y)},
+                               {"faded", engine::ui::CanvasGroup::EffectiveAlpha(object) < 0.5f}});
+            }
+        }
+    }
+    for (const SceneObject* child : object.children()) CollectTargets(*child, cells, out);
+}
+
+}  // namespace
+
+RecognitionChoice ChooseRecognition(bool typedAsked, const platform::IPermissions& permissions) {
+    RecognitionChoice choice;
+    std::string model;
+    if (typedAsked) {
+        choice.why = "typed lines, as --typed-speech asks";
+    } else if (!permissions.HasPermission(platform::kRecordAudioPermission)) {
+        choice.why = "typed lines, since no audio capture device was found";
+    } else if (!AcousticModelInstalled(model)) {
+        choice.why = "typed lines, since no acoustic model is installed at " + model;
+    } else {
+        choice.recognition = std::make_unique<platform::PocketSphinxRecognition>(MicrophoneOptions());
+        choice.microphone = true;
+        choice.why = "pocketsphinx on the microphone (acoustic model " + model + ")";
+        return choice;
+    }
+    choice.recognition =
+        std::make_unique<platform::TypedSpeechRecognition>(std::make_shared<platform::StdinLineSource>());
+    return choice;
+}
+
+std::string LayoutLine() {
+    ordered_json state = DumpState();
+    // The timer would make every line new.
+    state.erase("elapsed");
+    state.erase("elapsedText");
+    state.erase("labels");
+    ordered_json targets = ordered_json::array();
+    ordered_json cells = ordered_json::array();
+    std::set<const SceneObject*> cellObjects;
+    UIGame* game = UIGame::Instance();
+    if (game && game->sceneObject().activeInHierarchy()) {
+        const auto& columns = game->GridCells();
+        for (std::size_t x = 0; x < columns.size(); ++x)
+            for (std::size_t y = 0; y < columns[x].size(); ++y) {
+                const UIGameGridCell* cell = columns[x][y];
+                if (cell == nullptr) continue;
+                cellObjects.insert(&cell->sceneObject());
+                auto* canvas = cell->sceneObject().GetComponentInParent<engine::ui::Canvas>();
+                const auto* box = cell->sceneObject().GetComponent<engine::ui::RectTransform>();
+                if (!canvas || !box) continue;
+                const engine::ui::Rect screen = canvas->CanvasToScreen(box->WorldRect());
+                cells.push_back({{"line", x},
+                                 {"column", y},
+                                 {"x", static_cast<int>(screen.x + screen.width / 2)},
+                                 {"y", static_cast<int>(screen.y + screen.height / 2)}});
+            }
+    }
+    if (UIHandler* handler = UIHandler::Current())
+        if (SceneObject* root = handler->sceneObject().root()) {
+            if (auto* canvas = root->GetComponent<engine::ui::Canvas>()) canvas->UpdateLayout();
+            CollectTargets(*root, cellObjects, targets);
+        }
+    state["targets"] = std::move(targets);
+    state["cellTargets"] = std::move(cells);
+    return state.dump();
+}
+
+}  // namespace echogrid::frontends

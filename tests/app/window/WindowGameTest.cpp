@@ -1,0 +1,557 @@
+// Runs the real window on a virtual X server and plays it with real X input: mouse
+// clicks and holds sent with xdotool, typed speech written to its standard input, and
+// the microphone fed from a file through SDL's disk audio driver, whose output file
+// also receives the synthesised speech.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "nlohmann/json.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+bool OnPath(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Run(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+fs::path FreshFolder(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("echogrid-window-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// A child process with its standard input and output piped; lines of output are
+// gathered by a reader thread.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& environment, const fs::path& errors) {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0) ::dup2(err, 2);
+            for (int fd = 3; fd < 256; ++fd) ::close(fd);
+            for (const auto& variable : environment) ::putenv(const_cast<char*>(variable.c_str()));
+            std::vector<char*> args;
+            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            ::execvp(args[0], args.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        reader_ = std::thread([this, fd = out[0]] {
+            std::string line;
+            char c;
+            while (::read(fd, &c, 1) == 1) {
+                if (c != '\n') {
+                    line += c;
+                    continue;
+                }
+                std::lock_guard lock(mutex_);
+                lines_.push_back(std::move(line));
+                line.clear();
+                changed_.notify_all();
+            }
+            ::close(fd);
+        });
+    }
+    ~Child() { Stop(); }
+
+    bool Started() const { return pid_ > 0; }
+
+    void Write(const std::string& text) {
+        if (input_ >= 0) [[maybe_unused]] auto written = ::write(input_, text.data(), text.size());
+    }
+
+    std::vector<std::string> Lines() {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+    // The first line from `from` on that satisfies `match`, waiting up to `timeout`.
+    std::optional<std::string> WaitLine(const std::function<bool(const std::string&)>& match,
+                                        std::chrono::milliseconds timeout, std::size_t from = 0) {
+        std::unique_lock lock(mutex_);
+        std::optional<std::string> found;
+        changed_.wait_for(lock, timeout, [&] {
+            for (std::size_t i = from; i < lines_.size(); ++i)
+                if (match(lines_[i])) {
+                    found = lines_[i];
+                    return true;
+                }
+            return false;
+        });
+        return found;
+    }
+
+    std::size_t LineCount() {
+        std::lock_guard lock(mutex_);
+        return lines_.size();
+    }
+
+    // SDL turns SIGTERM into a quit: the window closes as when its close box is used.
+    int Stop() {
+        if (pid_ <= 0) return exit_;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 300 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
+        if (::waitpid(pid_, &status, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        pid_ = -1;
+        if (input_ >= 0) ::close(input_);
+        input_ = -1;
+        if (reader_.joinable()) reader_.join();
+        return exit_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int exit_ = -1;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> lines_;
+};
+
+// Xvfb on a display it picks itself.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(fds[1], 3);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "800x1100x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (!number.empty()) name_ = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+std::string Grid(const std::string& file) { return std::string(ECHOGRID_SOURCE_DIR) + "/content/grids/" + file; }
+
+// The window with a fresh data folder, the bundled content, a grid to play, and SDL audio
+// on the disk driver.
+class WindowGame {
+public:
+    WindowGame(const std::string& name, const VirtualDisplay& display, const std::vector<std::string>& flags,
+               const fs::path& microphoneFile = {})
+        : dir_(FreshFolder(name)), display_(display.Name()) {
+        std::vector<std::string> argv = {ECHOGRID_EXECUTABLE, "--data-dir", (dir_ / "data").string(),
+                                         "--backoffice", "http://127.0.0.1:9/", "--content-dir",
+                                         std::string(ECHOGRID_SOURCE_DIR) + "/content", "--seed", "7",
+                                         "--print-layout"};
+        argv.insert(argv.end(), flags.begin(), flags.end());
+        environment_ = {"DISPLAY=" + display_, "SDL_AUDIODRIVER=disk",
+                        "SDL_DISKAUDIOFILE=" + SpeakerFile().string(),
+                        "SDL_DISKAUDIOFILEIN=" + (microphoneFile.empty() ? (dir_ / "silence.raw") : microphoneFile).string(),
+                        // X and audio libraries keep their allocations to the end.
+                        "ASAN_OPTIONS=detect_leaks=0"};
+        child_ = std::make_unique<Child>(argv, environment_, ErrorFile());
+    }
+    ~WindowGame() {
+        child_->Stop();
+        if (!::testing::Test::HasFailure()) fs::remove_all(dir_);
+    }
+
+    fs::path SpeakerFile() const { return dir_ / "speaker.raw"; }
+    fs::path ErrorFile() const { return dir_ / "stderr.txt"; }
+
+    // The first layout line at or after `from` that satisfies `match`.
+    std::optional<json> WaitLayout(const std::function<bool(const json&)>& match, std::chrono::milliseconds timeout,
+                                   std::size_t from = 0) {
+        auto line = child_->WaitLine(
+            [&](const std::string& l) {
+                return l.rfind("layout: ", 0) == 0 && match(json::parse(l.substr(8), nullptr, false));
+            },
+            timeout, from);
+        if (!line) return std::nullopt;
+        return json::parse(line->substr(8));
+    }
+
+    json Latest() {
+        const auto lines = child_->Lines();
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (it->rfind("layout: ", 0) == 0) return json::parse(it->substr(8), nullptr, false);
+        return json::object();
+    }
+
+    std::vector<std::string> Speech() {
+        std::vector<std::string> said;
+        for (const auto& line : child_->Lines())
+            if (line.rfind("speak: ", 0) == 0) said.push_back(line.substr(7));
+        return said;
+    }
+
+    std::size_t Mark() { return child_->LineCount(); }
+
+    bool FindWindow() {
+        if (!window_.empty()) return true;
+        for (int i = 0; i < 100 && window_.empty(); ++i) {
+            std::string id = Run(Xdotool() + " search --onlyvisible --name '^EchoGrid$' 2>/dev/null | head -1");
+            id.erase(std::remove(id.begin(), id.end(), '\n'), id.end());
+            window_ = id;
+            if (window_.empty()) std::this_thread::sleep_for(100ms);
+        }
+        return !window_.empty();
+    }
+
+    // A real button press at a point of the window, or a hold for `seconds`.
+    void Click(int x, int y) { Mouse(x, y, "click 1"); }
+    void Hold(int x, int y, double seconds) {
+        Mouse(x, y, "mousedown 1 sleep " + std::to_string(seconds) + " mouseup 1");
+    }
+
+    // The visible target named `name`, or showing `text` and not faded (a used key).
+    std::optional<std::pair<int, int>> Target(const json& layout, const std::string& name, const std::string& text = "") {
+        for (const auto& t : layout.value("targets", json::array()))
+            if ((!name.empty() && t["name"].get<std::string>().find(name) != std::string::npos) ||
+                (!text.empty() && t["text"] == text && !t["faded"].get<bool>()))
+                return std::make_pair(t["x"].get<int>(), t["y"].get<int>());
+        return std::nullopt;
+    }
+    std::optional<std::pair<int, int>> Cell(const json& layout, int line, int column) {
+        for (const auto& c : layout.value("cellTargets", json::array()))
+            if (c["line"] == line && c["column"] == column) return std::make_pair(c["x"].get<int>(), c["y"].get<int>());
+        return std::nullopt;
+    }
+
+    // Clicks the target named `name` on the screen now shown.
+    ::testing::AssertionResult ClickTarget(const std::string& name) {
+        std::this_thread::sleep_for(300ms);
+        const auto target = Target(Latest(), name);
+        if (!target) return ::testing::AssertionFailure() << "no " << name << " in " << Latest().dump();
+        Click(target->first, target->second);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Clicks the key of each letter in turn, as a player picks them.
+    ::testing::AssertionResult Type(const std::string& letters) {
+        for (char letter : letters) {
+            std::this_thread::sleep_for(300ms);
+            std::optional<std::pair<int, int>> key;
+            for (int i = 0; i < 50 && !(key = Target(Latest(), "", std::string(1, letter))); ++i)
+                std::this_thread::sleep_for(100ms);
+            if (!key) return ::testing::AssertionFailure() << "no key " << letter << " in " << Latest().dump();
+            Click(key->first, key->second);
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Typed speech: the line is written first, and taken when the speak button is let go.
+    ::testing::AssertionResult SayTyped(const std::string& text) {
+        child_->Write(text + "\n");
+        std::this_thread::sleep_for(300ms);
+        const auto speak = Target(Latest(), "Speak");
+        if (!speak) return ::testing::AssertionFailure() << "no speak button in " << Latest().dump();
+        Click(speak->first, speak->second);
+        return ::testing::AssertionSuccess();
+    }
+
+    int Stop() { return child_->Stop(); }
+
+private:
+    std::string Xdotool() const { return "DISPLAY=" + display_ + " xdotool"; }
+    void Mouse(int x, int y, const std::string& action) {
+        if (!FindWindow()) return;
+        Run(Xdotool() + " mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+            action);
+    }
+
+    fs::path dir_;
+    std::string display_;
+    std::vector<std::string> environment_;
+    std::unique_ptr<Child> child_;
+    std::string window_;
+};
+
+std::string RowLetters(const json& layout, int line) {
+    std::string letters;
+    for (const auto& cell : layout["cells"])
+        if (cell["x"] == line) letters += cell["letter"].get<std::string>().empty() ? "." : cell["letter"].get<std::string>();
+    return letters;
+}
+
+std::optional<std::string> TargetText(const json& layout, const std::string& name) {
+    for (const auto& t : layout.value("targets", json::array()))
+        if (t["name"] == name) return t["text"].get<std::string>();
+    return std::nullopt;
+}
+
+bool Has(const json& list, const std::string& value) {
+    return list.is_array() && std::find(list.begin(), list.end(), value) != list.end();
+}
+
+int SelectedId(const json& layout) {
+    return layout.contains("selectedWord") && layout["selectedWord"].is_object() ? layout["selectedWord"]["id"].get<int>()
+                                                                                 : -1;
+}
+
+// Seconds of 16-bit samples louder than a whisper in a raw file.
+double LoudSeconds(const fs::path& file, int rate) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t loud = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        if (sample > 1000 || sample < -1000) ++loud;
+    }
+    return double(loud) / rate;
+}
+
+class WindowGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OnPath("Xvfb") || !OnPath("xdotool"))
+            GTEST_SKIP() << "Xvfb and xdotool are needed to drive the window (scripts/install-deps installs them)";
+        display_ = std::make_unique<VirtualDisplay>();
+        ASSERT_FALSE(display_->Name().empty()) << "Xvfb did not start";
+    }
+    std::unique_ptr<VirtualDisplay> display_;
+};
+
+TEST_F(WindowGameTest, TheSampleGridIsPlayedToItsScoreWithTheMouseAndTypedSpeech) {
+    WindowGame game("typed", *display_,
+                    {"--typed-speech", "--grid", Grid("en_5x5_sun.json"), "--nav", "partiel", "--voice", "total",
+                     "--lang", "en"});
+    auto shown = game.WaitLayout([](const json& l) { return l.value("menu", "") == "Game"; }, 60s);
+    ASSERT_TRUE(shown) << "the game screen never came up";
+    ASSERT_TRUE(game.FindWindow());
+    EXPECT_EQ(shown->value("layout", ""), "PartielPortrait");
+
+    // Sound effects off first, through the options: what the speaker file then holds is speech.
+    ASSERT_TRUE(game.ClickTarget("OptionButton"));
+    ASSERT_TRUE(game.WaitLayout([&](const json& l) { return game.Target(l, "SoundButton").has_value(); }, 10s));
+    ASSERT_TRUE(game.ClickTarget("SoundButton"));
+    ASSERT_TRUE(game.WaitLayout([](const json& l) { return TargetText(l, "SoundButton") == "Off"; }, 10s))
+        << game.Latest().dump();
+    std::size_t mark = game.Mark();
+    ASSERT_TRUE(game.ClickTarget("OptionReturnButton"));
+    shown = game.WaitLayout([](const json& l) { return !TargetText(l, "OptionReturnButton"); }, 10s, mark);
+    ASSERT_TRUE(shown);
+
+    // The first word touched, then picked letter by letter.
+    const auto cell = game.Cell(*shown, 0, 1);
+    ASSERT_TRUE(cell);
+    game.Click(cell->first, cell->second);
+    ASSERT_TRUE(game.WaitLayout([](const json& l) { return Has(l["openPopups"], "WordWritingPopup"); }, 10s));
+    // Each right answer moves on to another word by itself, after its verdict.
+    const auto moved = [&](int from) {
+        return game.WaitLayout([from](const json& l) { return SelectedId(l) > 0 && SelectedId(l) != from; }, 10s,
+                               mark);
+    };
+    mark = game.Mark();
+    ASSERT_TRUE(game.Type("SON"));
+    auto word = moved(1);
+    ASSERT_TRUE(word) << game.Latest().dump();
+    mark = game.Mark();
+    ASSERT_TRUE(game.SayTyped("apron"));
+    ASSERT_TRUE(word = moved(SelectedId(*word))) << game.Latest().dump();
+    mark = game.Mark();
+    ASSERT_TRUE(game.Type("RADIO"));
+    ASSERT_TRUE(word = moved(SelectedId(*word))) << game.Latest().dump();
+    ASSERT_TRUE(game.SayTyped("line four"));
+    ASSERT_TRUE(word = game.WaitLayout(
+                    [](const json& l) {
+                        return l["selectedWord"].is_object() && l["selectedWord"]["start"] == json::array({3, 0});
+                    },
+                    10s))
+        << game.Latest().dump();
+    mark = game.Mark();
+    ASSERT_TRUE(game.SayTyped("crest"));
+    ASSERT_TRUE(word = moved(SelectedId(*word))) << game.Latest().dump();
+    ASSERT_TRUE(game.Type("HERE"));
+
+    const auto score = game.WaitLayout([](const json& l) { return Has(l["openPopups"], "ScorePopup"); }, 15s);
+    ASSERT_TRUE(score) << game.Latest().dump();
+    EXPECT_EQ(score->value("stars", 0), 3);
+    const char* rows[] = {".SON.", "APRON", "RADIO", "CREST", "HERE."};
+    for (int line = 0; line < 5; ++line) EXPECT_EQ(RowLetters(*score, line), rows[line]);
+
+    // What the window said, printed and played: the typed answer's verdict, and sound in
+    // the disk driver's output file.
+    std::this_thread::sleep_for(3s);
+    const auto said = game.Speech();
+    EXPECT_NE(std::find(said.begin(), said.end(), "Well done, that's the right word!"), said.end());
+    EXPECT_EQ(game.Stop(), 0);
+    // Effects are off, so every loud sample was spoken: the clues and verdicts last far longer.
+    EXPECT_GT(LoudSeconds(game.SpeakerFile(), 22050), 2.0) << "no speech reached " << game.SpeakerFile();
+}
+
+
+// What the microphone hears, one stretch per hold of the speak button: each phrase spoken
+// by espeak-ng after a pause, over a little room noise, converted to what the capture
+// device is opened with (16 kHz, mono, signed 16-bit).
+constexpr double kStretchSeconds = 3.5;
+
+bool WriteMicrophoneFile(const fs::path& file, const std::string& voice, const std::vector<std::string>& phrases) {
+    const std::string dir = file.parent_path().string() + "/";
+    const std::string seconds = std::to_string(kStretchSeconds);
+    const std::string noise = "sox -n -r 16000 -c 1 -b 16 -e signed-integer '" + dir + "noise.wav' synth " + seconds +
+                              " pinknoise vol 0.005";
+    if (std::system(noise.c_str()) != 0) return false;
+    std::ofstream out(file, std::ios::binary);
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        const std::string name = dir + "phrase" + std::to_string(i);
+        const std::string make = "espeak-ng -v " + voice + " -w '" + name + ".wav' '" + phrases[i] + "' && sox '" +
+                                 name + ".wav' -r 16000 -c 1 -b 16 -e signed-integer '" + name +
+                                 "-16k.wav' pad 0.8 " + seconds + " && sox -m '" + name + "-16k.wav' '" + dir +
+                                 "noise.wav' -t raw '" + name + ".raw' trim 0 " + seconds;
+        if (std::system(make.c_str()) != 0) return false;
+        std::ifstream in(name + ".raw", std::ios::binary);
+        out << in.rdbuf();
+    }
+    return static_cast<bool>(out);
+}
+
+std::string ColumnLetters(const json& layout, int column) {
+    std::string letters;
+    for (const auto& cell : layout["cells"])
+        if (cell["y"] == column) letters += cell["letter"].get<std::string>().empty() ? "." : cell["letter"].get<std::string>();
+    return letters;
+}
+
+TEST_F(WindowGameTest, AHeldSpeakButtonPlaysByVoiceThroughTheMicrophone) {
+    if (!OnPath("espeak-ng") || !OnPath("sox")) GTEST_SKIP() << "espeak-ng and sox are needed to make the speech heard";
+    // What one hold says, and what the game shows once it has heard it.
+    struct Step {
+        const char* phrase;
+        std::function<bool(const json& before, const json& now)> heard;
+    };
+    const auto moves = [](const json& before, const json& now) {
+        return SelectedId(now) > 0 && SelectedId(now) != SelectedId(before);
+    };
+    const auto selects = [](int x, int y) {
+        return [x, y](const json&, const json& now) {
+            return now["selectedWord"].is_object() && now["selectedWord"]["start"] == json::array({x, y});
+        };
+    };
+    struct Case {
+        const char* lang;
+        const char* voice;
+        const char* grid;
+        std::vector<Step> steps;
+        bool switchLanguage = false;  // from the options, with the mouse, before speaking
+    };
+    const Case cases[] = {
+        {"en", "en-us", "en_5x5_sun.json",
+         {{"next word", moves},
+          {"line three", selects(2, 0)},
+          {"radio", [](const json&, const json& now) { return RowLetters(now, 2) == "RADIO"; }}}},
+        {"fr", "fr", "fr_5x5_lilas.json",
+         {{"mot suivant", moves},
+          {"colonne deux", selects(0, 1)},
+          {"lilas", [](const json&, const json& now) { return ColumnLetters(now, 1) == "LILAS"; }}}},
+        // English at first: the recogniser must follow the language to French.
+        {"en", "fr", "en_5x5_sun.json",
+         {{"grilles en cours", [](const json&, const json& now) { return now.value("menu", "") != "MainMenu"; }}},
+         true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.voice) + (c.switchLanguage ? "-switched" : "");
+        SCOPED_TRACE(name);
+        const fs::path dir = FreshFolder("microphone-" + name);
+        const fs::path microphone = dir / "microphone.raw";
+        std::vector<std::string> phrases;
+        for (const Step& step : c.steps) phrases.push_back(step.phrase);
+        ASSERT_TRUE(WriteMicrophoneFile(microphone, c.voice, phrases));
+        WindowGame game("voice-" + name, *display_,
+                        {"--grid", Grid(c.grid), "--nav", "total", "--voice", "total", "--lang", c.lang}, microphone);
+        // Fully vocal: the first word is selected by itself.
+        auto before = game.WaitLayout(
+            [](const json& l) { return SelectedId(l) > 0 && Has(l["openPopups"], "WordWritingPopup"); }, 60s);
+        ASSERT_TRUE(before) << game.Latest().dump();
+        ASSERT_TRUE(game.FindWindow());
+        if (c.switchLanguage) {
+            // The English grid cannot go on in French: the main menu comes back, in French.
+            ASSERT_TRUE(game.ClickTarget("OptionButton"));
+            ASSERT_TRUE(game.WaitLayout([](const json& l) { return TargetText(l, "LangButton") == "English"; }, 10s));
+            const std::size_t mark = game.Mark();
+            ASSERT_TRUE(game.ClickTarget("LangButton"));
+            before = game.WaitLayout(
+                [](const json& l) {
+                    return l.value("menu", "") == "MainMenu" && TargetText(l, "NewGridsButton") == "Nouvelles grilles";
+                },
+                10s, mark);
+            ASSERT_TRUE(before) << game.Latest().dump();
+        }
+        const auto speak = game.Target(*before, "Speak");
+        ASSERT_TRUE(speak) << before->dump();
+        for (const Step& step : c.steps) {
+            const std::size_t mark = game.Mark();
+            game.Hold(speak->first, speak->second, kStretchSeconds);
+            const json previous = *before;
+            before = game.WaitLayout([&](const json& now) { return step.heard(previous, now); }, 15s, mark);
+            ASSERT_TRUE(before) << "\"" << step.phrase << "\" was not acted on: " << game.Latest().dump();
+        }
+        game.Stop();
+        std::ifstream errors(game.ErrorFile());
+        const std::string log((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+        EXPECT_NE(log.find("Speech recognition: pocketsphinx on the microphone"), std::string::npos) << log;
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+}
+
+}  // namespace
