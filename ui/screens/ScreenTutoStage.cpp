@@ -22,8 +22,10 @@
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIOptions.h"
 #include "ui/screens/UIResumeGame.h"
+#include "ui/screens/UISmallScreens.h"
 #include "ui/toolkit/Button.h"
 #include "voice/SpeakerHandler.h"
+#include "voice/ui/UISpeakButton.h"
 
 namespace echogrid::screens {
 
@@ -186,6 +188,7 @@ bool ScreenTutoStage::SpeakStep(const std::vector<std::string>& texts, bool firs
 }
 
 bool ScreenTutoStage::Speaking() {
+    if (const UISpeakButton* held = SpeakBehaviourOf(speakButton); held != nullptr && held->IsListening()) return true;
     const SpeakerHandler* queue = screens::Speech();
     return queue != nullptr && (queue->speaking || !queue->sentenceList.empty());
 }
@@ -237,6 +240,31 @@ void ScreenTutoStage::Update() {
         asked_ = false;
     }
     screenTakesContinue_ = ScreenTakesContinue();
+    FollowScreensSpeakButton();
+}
+
+void ScreenTutoStage::FollowScreensSpeakButton() {
+    if (speakButton == nullptr) return;
+    const UIHandler* screens = handler.Get();
+    const UIMode* mode = screens ? screens->currentUI : nullptr;
+    // The first-run bar covers the layout's button while it shows.
+    const UITopParam* top = mode && mode->popups ? mode->popups->topParam : nullptr;
+    const toolkit::Button* theirs = nullptr;
+    if (top != nullptr && IsOpen(top))
+        theirs = top->speakButton;
+    else if (mode != nullptr && mode->uispeakButton != nullptr)
+        theirs = mode->uispeakButton->GetComponent<toolkit::Button>();
+    const bool shown = theirs != nullptr && theirs->sceneObject().activeInHierarchy();
+    SetShown(speakButton, shown);
+    if (!shown) return;
+    if (speakButton->Interactable() != theirs->Interactable()) speakButton->SetInteractable(theirs->Interactable());
+    auto* box = speakButton->sceneObject().GetComponent<RectTransform>();
+    const auto* from = theirs->sceneObject().GetComponent<RectTransform>();
+    Canvas* fromCanvas = theirs->sceneObject().GetComponentInParent<Canvas>();
+    const Canvas* toCanvas = speakButton->sceneObject().GetComponentInParent<Canvas>();
+    if (box == nullptr || from == nullptr || fromCanvas == nullptr || toCanvas == nullptr) return;
+    fromCanvas->UpdateLayout();
+    PlaceAt(*box, ScreenToCanvasRect(*toCanvas, fromCanvas->CanvasToScreen(from->WorldRect())));
 }
 
 // ---------------------------------------------------------------- TutoLauncher
@@ -281,6 +309,8 @@ TutoHandler* BuildTutorial(UIHandler* screens) {
         MakeButton(&background->sceneObject(), "TutoNextButton", Fixed({0.5f, 1}, {380, 150}, {0, -10}), "BTN_CONTINUE");
     if (Label* label = ButtonLabel(next))
         label->sceneObject().AddComponent<OnLocalize>("CONTINUE_BTN", [label](const std::string& t) { label->SetText(t); });
+    toolkit::Button* speak =
+        MakeSpeakButton(&background->sceneObject(), "TutoSpeakButton", Fixed({1, 0}, {220, 180}, {-30, 40}));
     background->sceneObject().SetActive(false);
 
     SceneObject* object = MakeBox(root, "TutoHandler", Stretch());
@@ -288,6 +318,7 @@ TutoHandler* BuildTutorial(UIHandler* screens) {
     object->AddComponent<engine::ui::CanvasGroup>()->SetBlocksRaycasts(false);
     auto* stage = object->AddComponent<ScreenTutoStage>();
     stage->handler = screens;
+    stage->speakButton = speak;
     auto* tuto = object->AddComponent<TutoHandler>();
     tuto->background = &background->sceneObject();
     tuto->stage = stage;

@@ -19,6 +19,9 @@ namespace echogrid {
 class TutoHandler;
 class UIHandler;
 }  // namespace echogrid
+namespace echogrid::toolkit {
+class Button;
+}
 
 namespace echogrid::screens {
 
@@ -30,6 +33,9 @@ public:
 
     engine::WeakRef<UIHandler> handler;
     TutoHandler* tuto = nullptr;
+    // The overlay's push-to-talk: touches reach only the tutorial, so it stands over the
+    // screens' own one on display, shown and locked as that one is.
+    toolkit::Button* speakButton = nullptr;
 
     // Inside the layout on display only (inactive objects included).
     engine::SceneObject* FindElement(std::string_view name) override;
@@ -43,6 +49,7 @@ public:
     // As the first-run popups read themselves: in the voice mode Total, or before a voice
     // mode is chosen, or once when the player asked for the instructions.
     bool SpeakStep(const std::vector<std::string>& texts, bool first, bool waits) override;
+    // Also while the player holds the push-to-talk.
     bool Speaking() override;
     // After a spoken tutorial, says it is over and lets the screen on display read itself.
     void Ended(bool spoken) override;
@@ -57,6 +64,7 @@ private:
     enum class Pending { None, Next, Repeat };
     // The main menu and the resume screen take Continue for themselves.
     bool ScreenTakesContinue() const;
+    void FollowScreensSpeakButton();
 
     Pending pending_ = Pending::None;
     bool asked_ = false;
@@ -90,7 +98,7 @@ private:
 inline constexpr int32_t kTutorialSortingOrder = 100;
 
 // The root "Tutorial" (canvas at kTutorialSortingOrder, input receiver) with
-// "TutoBackground" (and its "TutoNextButton") and "TutoHandler". Call inside a scene
+// "TutoBackground" (and its "TutoNextButton" and "TutoSpeakButton") and "TutoHandler". Call inside a scene
 // builder, after the screens; returns the handler.
 TutoHandler* BuildTutorial(UIHandler* screens);
 

@@ -18,6 +18,7 @@
 #include "tutorial/TutoHandler.h"
 #include "ui/screens/ScreenTutoStage.h"
 #include "ui/screens/UIHandler.h"
+#include "ui/toolkit/Button.h"
 
 namespace echogrid::testing {
 namespace {
@@ -233,6 +234,42 @@ TEST_F(ScreenTutoTest, OverTheMainMenuContinueIsTheMenusOwn) {
     Say("continue");  // the grids in progress
     EXPECT_EQ(tuto->Index(), 1);
     EXPECT_EQ(handler->menuIndex, 1);
+}
+
+TEST_F(ScreenTutoTest, ItsPushToTalkStandsOverTheScreensOneWithItsLockAndHeldKeepsTheStep) {
+    FirstStart();
+    auto* stage = tuto->sceneObject().GetComponent<screens::ScreenTutoStage>();
+    ASSERT_NE(stage->speakButton, nullptr);
+    SceneObject& ours = stage->speakButton->sceneObject();
+    SceneObject* theirs = InLayout("TopParamSpeakButton");  // the first-run bar's
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_TRUE(ours.activeInHierarchy());
+    const Rect a = OnScreen(*theirs);
+    const Rect b = OnScreen(ours);
+    EXPECT_NEAR(a.x, b.x, 0.5f);
+    EXPECT_NEAR(a.y, b.y, 0.5f);
+    EXPECT_NEAR(a.width, b.width, 0.5f);
+    EXPECT_NEAR(a.height, b.height, 0.5f);
+    EXPECT_EQ(TapTarget(ours), &ours);
+    EXPECT_FALSE(stage->speakButton->Interactable());  // inert for its first 30 s, as the bar's
+
+    Advance(31.0);  // the silent tutorial is over and the bar's button awake
+    ASSERT_FALSE(tuto->InTuto());
+    Tweakables::Instance().save.voiceMode = ESpeechMode::Total;
+    tuto->LaunchTuto();
+    RunFrames(1);
+    ASSERT_TRUE(stage->speakButton->Interactable());
+    const Rect r = OnScreen(ours);
+    const engine::ui::Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    auto* events = EventSystem::Current();
+    events->PointerDown(engine::ui::PointerKind::Touch, 1, centre);
+    EXPECT_TRUE(platform.recognition.IsListening());
+    Advance(5.0);  // the step's speech cut by the press: held, the step waits for the player
+    EXPECT_EQ(tuto->Index(), 1);
+    platform.recognition.SetNextResult("continue");
+    events->PointerUp(engine::ui::PointerKind::Touch, 1, centre);
+    RunFrames(2);
+    EXPECT_EQ(tuto->Index(), 2);
 }
 
 TEST_F(ScreenTutoTest, ExtrasTakeTheirLookFromTheirData) {
