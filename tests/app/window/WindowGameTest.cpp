@@ -197,14 +197,14 @@ std::string Grid(const std::string& file) { return std::string(ECHOGRID_SOURCE_D
 class WindowGame {
 public:
     WindowGame(const std::string& name, const VirtualDisplay& display, const std::vector<std::string>& flags,
-               const fs::path& microphoneFile = {})
+               const fs::path& microphoneFile = {}, const std::string& audioDriver = "disk")
         : dir_(FreshFolder(name)), display_(display.Name()) {
         std::vector<std::string> argv = {ECHOGRID_EXECUTABLE, "--data-dir", (dir_ / "data").string(),
                                          "--backoffice", "http://127.0.0.1:9/", "--content-dir",
                                          std::string(ECHOGRID_SOURCE_DIR) + "/content", "--seed", "7",
                                          "--print-layout"};
         argv.insert(argv.end(), flags.begin(), flags.end());
-        environment_ = {"DISPLAY=" + display_, "SDL_AUDIODRIVER=disk",
+        environment_ = {"DISPLAY=" + display_, "SDL_AUDIODRIVER=" + audioDriver,
                         "SDL_DISKAUDIOFILE=" + SpeakerFile().string(),
                         "SDL_DISKAUDIOFILEIN=" + (microphoneFile.empty() ? (dir_ / "silence.raw") : microphoneFile).string(),
                         // X and audio libraries keep their allocations to the end.
@@ -311,6 +311,11 @@ public:
     }
 
     int Stop() { return child_->Stop(); }
+
+    std::string Log() const {
+        std::ifstream in(ErrorFile());
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
 
 private:
     std::string Xdotool() const { return "DISPLAY=" + display_ + " xdotool"; }
@@ -441,6 +446,22 @@ TEST_F(WindowGameTest, TheSampleGridIsPlayedToItsScoreWithTheMouseAndTypedSpeech
 }
 
 
+TEST_F(WindowGameTest, WithoutAudioTheWindowTakesTypedSpeech) {
+    // An audio driver SDL does not have: no capture device, so no microphone.
+    WindowGame game("no-audio", *display_, {"--grid", Grid("en_5x5_sun.json"), "--lang", "en"}, {}, "none");
+    ASSERT_TRUE(game.WaitLayout([](const json& l) { return SelectedId(l) > 0; }, 60s)) << game.Latest().dump();
+    ASSERT_TRUE(game.FindWindow());
+    ASSERT_TRUE(game.SayTyped("line two"));
+    EXPECT_TRUE(game.WaitLayout(
+        [](const json& l) { return l["selectedWord"].is_object() && l["selectedWord"]["start"] == json::array({1, 0}); },
+        10s))
+        << game.Latest().dump();
+    game.Stop();
+    EXPECT_NE(game.Log().find("Speech recognition: typed lines, since no audio capture device was found"),
+              std::string::npos)
+        << game.Log();
+}
+
 // What the microphone hears, one stretch per hold of the speak button: each phrase spoken
 // by espeak-ng after a pause, over a little room noise, converted to what the capture
 // device is opened with (16 kHz, mono, signed 16-bit).
@@ -547,8 +568,7 @@ TEST_F(WindowGameTest, AHeldSpeakButtonPlaysByVoiceThroughTheMicrophone) {
             ASSERT_TRUE(before) << "\"" << step.phrase << "\" was not acted on: " << game.Latest().dump();
         }
         game.Stop();
-        std::ifstream errors(game.ErrorFile());
-        const std::string log((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+        const std::string log = game.Log();
         EXPECT_NE(log.find("Speech recognition: pocketsphinx on the microphone"), std::string::npos) << log;
         if (!HasFailure()) fs::remove_all(dir);
     }
