@@ -205,11 +205,21 @@ int32_t SdlRenderer::height() const {
 void SdlRenderer::BeginFrame(Color clear) {
     ++frame_;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
-    SDL_RenderClear(renderer_);
+    clipped_ = false;
+    // Cleared by the first drawing, unless that is an opaque fill of the whole target.
+    clear_ = clear;
+    clearPending_ = true;
+}
+
+void SdlRenderer::Clear() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(renderer_, Byte(clear_.r), Byte(clear_.g), Byte(clear_.b), Byte(clear_.a));
+    SDL_RenderClear(renderer_);  // the whole target, whatever the clip
 }
 
 void SdlRenderer::EndFrame() {
+    Clear();
     if (window_ != nullptr) SDL_RenderPresent(renderer_);
     Evict(texts_, kMaxTextTextures);
     Evict(shapes_, kMaxShapeTextures);
@@ -241,6 +251,7 @@ void SdlRenderer::Evict(std::unordered_map<Key, CachedTexture>& cache, std::size
 }
 
 void SdlRenderer::SetClip(const PixelRect* clip) {
+    clipped_ = clip != nullptr;
     if (clip == nullptr) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -288,6 +299,17 @@ bool SdlRenderer::FillFromTile(const PixelRect& rect, Color color) {
 }
 
 void SdlRenderer::FillRect(const PixelRect& rect, Color color) {
+    if (clearPending_) {
+        SDL_Rect r;
+        constexpr int kAnySize = 1 << 24;
+        // Every pixel is overwritten anyway: clearing first would write the target twice.
+        if (shortcuts_ && !clipped_ && Byte(color.a) == 255 && WholePixels(rect, kAnySize, r) && r.x <= 0 && r.y <= 0 &&
+            r.x + r.w >= width() && r.y + r.h >= height()) {
+            clearPending_ = false;
+        } else {
+            Clear();
+        }
+    }
     if (software_ && shortcuts_ && Byte(color.a) == 255 && FillFromTile(rect, color)) return;
     // Opaque fills skip blending: on the software path that is a plain fill.
     SDL_SetRenderDrawBlendMode(renderer_, Byte(color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -304,6 +326,7 @@ void SdlRenderer::DrawShape(const PixelRect& rect, const ShapeStyle& style, Colo
         FillRect(rect, color);
         return;
     }
+    Clear();
     const int w = static_cast<int>(std::lround(rect.width));
     const int h = static_cast<int>(std::lround(rect.height));
     const std::string key = std::to_string(static_cast<int>(style.kind)) + ':' + std::to_string(w) + 'x' +
@@ -344,6 +367,7 @@ void SdlRenderer::DrawShape(const PixelRect& rect, const ShapeStyle& style, Colo
 }
 
 bool SdlRenderer::DrawSprite(const std::string& name, const PixelRect& rect, Color tint, bool preserveAspect) {
+    Clear();
     auto found = sprites_.find(name);
     if (found == sprites_.end()) {
         std::string path = name;
@@ -416,6 +440,7 @@ float SdlRenderer::LineHeight(const FontRequest& font) {
 
 void SdlRenderer::DrawText(std::string_view utf8, const FontRequest& font, float x, float y, Color color) {
     if (utf8.empty()) return;
+    Clear();
     std::string key;
     TTF_Font* f = Font(font, key);
     if (f == nullptr) return;
@@ -442,6 +467,7 @@ void SdlRenderer::DrawText(std::string_view utf8, const FontRequest& font, float
 }
 
 bool SdlRenderer::SavePng(const std::string& path) {
+    Clear();
     SDL_Surface* shot = surface_;
     SDL_Surface* read = nullptr;
     if (shot == nullptr) {

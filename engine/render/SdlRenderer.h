@@ -83,6 +83,8 @@ private:
     void Evict(std::unordered_map<Key, CachedTexture>& cache, std::size_t limit);
     bool FillFromTile(const PixelRect& rect, Color color);
     void ReleaseTextures();
+    // The clear of BeginFrame, if nothing drew over it yet.
+    void Clear();
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen only
@@ -99,6 +101,9 @@ private:
     bool ttfStarted_ = false;
     bool software_ = false;
     bool shortcuts_ = true;
+    bool clipped_ = false;
+    bool clearPending_ = false;
+    Color clear_;
 };
 
 }  // namespace echogrid::engine::render

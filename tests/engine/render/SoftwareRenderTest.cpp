@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/SceneObject.h"
 #include "engine/render/SceneDrawer.h"
@@ -253,15 +254,20 @@ TEST_F(SoftwareRenderTest, BadValuesDrawWithoutHarm) {
 
 // Shapes of every kind, size and opacity over each other (anti-aliased edges leave
 // translucent alpha under later opaque parts), fills whole and fractional, inside and
-// across a clip and the target's edges: drawn with the shortcuts and by SDL alone.
-std::string DrawMixedFrame(bool shortcuts, std::size_t& textures) {
+// across a clip and the target's edges, frames begun by a fill of the whole target:
+// drawn with the shortcuts and by SDL alone. One picture a frame.
+std::vector<std::string> DrawMixedFrames(bool shortcuts, std::size_t& textures) {
     auto renderer = render::SdlRenderer::CreateOffscreen(640, 480);
     if (renderer == nullptr) return {};
     renderer->SetSoftwareShortcuts(shortcuts);
     std::mt19937 random(7);
     const auto between = [&](int lo, int hi) { return static_cast<float>(std::uniform_int_distribution<int>(lo, hi)(random)); };
-    for (int frame = 0; frame < 2; ++frame) {  // the second frame draws from warm caches
+    std::vector<std::string> shots;
+    for (int frame = 0; frame < 3; ++frame) {  // later frames draw from warm caches
         renderer->BeginFrame(Color::FromHex(0x202830));
+        // An opaque fill of the whole target hides the clear; a faded one or a clip does not.
+        if (frame == 1) renderer->FillRect({-10, -10, 700, 500}, Color::FromHex(0x336699));
+        if (frame == 2) renderer->FillRect({0, 0, 640, 480}, Color::FromHex(0x336699).WithAlpha(0.5f));
         for (int i = 0; i < 160; ++i) {
             const auto kind = static_cast<ui::ShapeKind>(i % 8);
             const render::PixelRect box{between(-80, 600), between(-80, 440), between(1, 260), between(1, 200)};
@@ -281,37 +287,40 @@ std::string DrawMixedFrame(bool shortcuts, std::size_t& textures) {
         }
         renderer->SetClip(nullptr);
         renderer->EndFrame();
+        shots.push_back((std::filesystem::temp_directory_path() /
+                         ("echogrid_render_mixed_" + std::to_string(frame) + (shortcuts ? "_fast" : "_plain") + ".png"))
+                            .string());
+        if (!renderer->SavePng(shots.back())) return {};
     }
     textures = renderer->cachedTextures();
-    const std::string shot = (std::filesystem::temp_directory_path() /
-                              (std::string("echogrid_render_mixed_") + (shortcuts ? "fast" : "plain") + ".png"))
-                                 .string();
-    return renderer->SavePng(shot) ? shot : std::string();
+    return shots;
 }
 
 TEST_F(SoftwareRenderTest, SoftwareShortcutsDrawTheSamePixelsAsSdlAlone) {
     std::size_t fastTextures = 0, plainTextures = 0;
-    const std::string fast = DrawMixedFrame(true, fastTextures);
-    const std::string plain = DrawMixedFrame(false, plainTextures);
-    ASSERT_FALSE(fast.empty());
-    ASSERT_FALSE(plain.empty());
+    const std::vector<std::string> fast = DrawMixedFrames(true, fastTextures);
+    const std::vector<std::string> plain = DrawMixedFrames(false, plainTextures);
+    ASSERT_EQ(fast.size(), 3u);
+    ASSERT_EQ(plain.size(), 3u);
     EXPECT_GT(fastTextures, plainTextures);  // fill tiles: the shortcuts were taken
-    SDL_Surface* a = LoadArgb(fast);
-    SDL_Surface* b = LoadArgb(plain);
-    ASSERT_TRUE(a != nullptr && b != nullptr && a->w == b->w && a->h == b->h);
-    long differing = 0, translucent = 0;
-    for (int y = 0; y < a->h; ++y) {
-        const auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a->pixels) + y * a->pitch);
-        const auto* q = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
-        for (int x = 0; x < a->w; ++x) {
-            differing += p[x] != q[x] ? 1 : 0;
-            translucent += (q[x] >> 24) != 0xFF ? 1 : 0;
+    for (std::size_t frame = 0; frame < fast.size(); ++frame) {
+        SDL_Surface* a = LoadArgb(fast[frame]);
+        SDL_Surface* b = LoadArgb(plain[frame]);
+        ASSERT_TRUE(a != nullptr && b != nullptr && a->w == b->w && a->h == b->h);
+        long differing = 0, translucent = 0;
+        for (int y = 0; y < a->h; ++y) {
+            const auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a->pixels) + y * a->pitch);
+            const auto* q = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
+            for (int x = 0; x < a->w; ++x) {
+                differing += p[x] != q[x] ? 1 : 0;
+                translucent += (q[x] >> 24) != 0xFF ? 1 : 0;
+            }
         }
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
+        EXPECT_EQ(differing, 0) << "frame " << frame;
+        EXPECT_GT(translucent, 0) << "frame " << frame;  // blended edges drawn over: alpha is compared too
     }
-    SDL_FreeSurface(a);
-    SDL_FreeSurface(b);
-    EXPECT_EQ(differing, 0);
-    EXPECT_GT(translucent, 0);  // blended edges were drawn over: the alpha channel is compared too
 }
 
 TEST(FontLibraryTest, SettingsPathFirstThenPackagesThenFallback) {
