@@ -215,8 +215,9 @@ UIGameWordWritingPopup* BuildWordPopup(SceneObject* parent, const Geometry& g, E
     for (int i = 0; i < static_cast<int>(columns); ++i) {
         const float left = static_cast<float>(i) / columns;
         const float right = static_cast<float>(i + 1) / columns;
+        // Portrait: a share of the popup, still the smallest touch height on a 4:3 screen.
         const Place place = g.bottomRowInUnits ? Place{{left, 0}, {right, 0}, 12, 12, 12, -g.bottomRowTop}
-                                               : Place{{left, 0}, {right, g.bottomRowTop}, 12, 25, 12, 0};
+                                               : Place{{left, 0}, {right, g.bottomRowTop}, 12, 18, 12, 0};
         toolkit::Button* button = nullptr;
         if (i == 4) {
             button = MakeSpeakButton(touch, row[i].first, place);

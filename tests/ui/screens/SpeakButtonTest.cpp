@@ -18,11 +18,13 @@
 #include "tests/ui/screens/ScreensFixture.h"
 #include "ui/screens/UIGame.h"
 #include "ui/screens/UIGameWordWritingPopup.h"
+#include "ui/screens/ScreenBuild.h"
 #include "ui/screens/UIHandler.h"
 #include "ui/screens/UIOptions.h"
 #include "ui/screens/UISkinSO.h"
 #include "ui/screens/UISmallScreens.h"
 #include "ui/toolkit/Button.h"
+#include "ui/toolkit/FitText.h"
 #include "ui/toolkit/WaitScreen.h"
 
 namespace echogrid::testing {
@@ -130,6 +132,44 @@ TEST_F(SpeakButtonTest, SpeakButtonsWearTheCurrentSkin) {
         // Layout, game, word popup, score popup, resume, options, the preset bar and the
         // three parameter popups.
         EXPECT_EQ(faces, 10);
+    }
+}
+
+// At the smallest phone, a 4:3 tablet and a desktop window, every speak button of every
+// layout is a whole touch target on the screen, with its caption inside it.
+TEST_F(SpeakButtonTest, EverySpeakButtonIsAFullTouchTargetOnScreenWithItsCaptionInside) {
+    Build();
+    struct Size {
+        int32_t width, height;
+    };
+    const Size sizes[] = {{360, 640}, {768, 1024}, {1920, 1080}};
+    auto* canvas = handler->sceneObject().GetComponentInParent<engine::ui::Canvas>();
+    for (const Size& size : sizes) {
+        engine::ui::Canvas::SetScreenSize(size.width, size.height);
+        canvas->UpdateLayout();
+        const bool portrait = size.height > size.width;
+        for (SceneObject* layout : portrait ? std::vector{handler->sansPortrait, handler->partielPortrait, handler->totalPortrait}
+                                            : std::vector{handler->sansPaysage, handler->partielPaysage, handler->totalPaysage}) {
+            int faces = 0;
+            for (auto* face : layout->GetComponentsInChildren<UISpeakButtonFace>(true)) {
+                ++faces;
+                const std::string where = layout->name() + " " + face->name() + " at " + std::to_string(size.width);
+                const Vector2 box = face->GetComponent<engine::ui::RectTransform>()->size();
+                EXPECT_GE(std::min(box.x, box.y), screens::kMinTouch) << where;
+                const auto r = canvas->CanvasToScreen(face->GetComponent<engine::ui::RectTransform>()->WorldRect());
+                EXPECT_GE(r.x, -0.5f) << where;
+                EXPECT_GE(r.y, -0.5f) << where;
+                EXPECT_LE(r.x + r.width, static_cast<float>(size.width) + 0.5f) << where;
+                EXPECT_LE(r.y + r.height, static_cast<float>(size.height) + 0.5f) << where;
+                auto* fit = face->caption->sceneObject().GetComponent<toolkit::FitText>();
+                ASSERT_NE(fit, nullptr) << where;
+                fit->Fit();
+                EXPECT_LE(face->caption->PreferredSize().x,
+                          face->caption->sceneObject().GetComponent<engine::ui::RectTransform>()->size().x + 0.5f)
+                    << where;
+            }
+            EXPECT_GE(faces, 9) << layout->name();
+        }
     }
 }
 
