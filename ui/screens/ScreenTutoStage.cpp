@@ -214,6 +214,13 @@ bool ScreenTutoStage::ScreenTakesContinue() const {
     return dynamic_cast<const UIMotCroise*>(menu) != nullptr || dynamic_cast<const UIResumeGame*>(menu) != nullptr;
 }
 
+void ScreenTutoStage::AppendVoiceCommands(VoiceCommandSet& set) const {
+    if (tuto == nullptr || !tuto->InTuto()) return;
+    for (E_VoiceCommand command :
+         {E_VoiceCommand::Continue, E_VoiceCommand::Instructions, E_VoiceCommand::Command_Instructions})
+        set.Add(command);
+}
+
 void ScreenTutoStage::OnResultSpeech(const std::string& data) {
     if (tuto == nullptr || !tuto->InTuto()) return;
     switch (screens::MatchCommand(data)) {

@@ -13,7 +13,7 @@
 #include "engine/Event.h"
 #include "engine/ui/Geometry.h"
 #include "tutorial/TutoStage.h"
-#include "voice/Listener.h"
+#include "ui/screens/ScreenVoice.h"
 
 namespace echogrid {
 class TutoHandler;
@@ -25,7 +25,7 @@ class Button;
 
 namespace echogrid::screens {
 
-class ScreenTutoStage : public Listener, public ITutoStage {
+class ScreenTutoStage : public ScreenListener, public ITutoStage {
 public:
     static constexpr const char* kFirstStepHintKey = "VOC_TUTO_FIRST";
     static constexpr const char* kWaitHintKey = "VOC_TUTO_WAIT";
@@ -53,6 +53,8 @@ public:
     bool Speaking() override;
     // After a spoken tutorial, says it is over and lets the screen on display read itself.
     void Ended(bool spoken) override;
+    // While the tutorial runs: continue and the instructions, for the recogniser.
+    void AppendVoiceCommands(VoiceCommandSet& set) const override;
 
 protected:
     // The screens hear the same words; the tutorial answers in the next frame, after them,

@@ -225,6 +225,17 @@ TEST_F(ScreenTutoTest, ThePlayerGoesOnByVoiceInTheCurrentLanguage) {
     EXPECT_EQ(tuto->Index(), 3);
     Say("suivant");  // not the catalogue's continue
     EXPECT_EQ(tuto->Index(), 3);
+
+    // The recogniser is handed these words while the tutorial runs, and only then.
+    auto* stage = tuto->sceneObject().GetComponent<screens::ScreenTutoStage>();
+    auto listed = [&] {
+        VoiceCommandSet set;
+        stage->AppendVoiceCommands(set);
+        return std::find(set.commands.begin(), set.commands.end(), E_VoiceCommand::Continue) != set.commands.end();
+    };
+    EXPECT_TRUE(listed());
+    tuto->End();
+    EXPECT_FALSE(listed());
 }
 
 TEST_F(ScreenTutoTest, OverTheMainMenuContinueIsTheMenusOwn) {
