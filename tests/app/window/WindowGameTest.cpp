@@ -207,8 +207,8 @@ public:
         environment_ = {"DISPLAY=" + display_, "SDL_AUDIODRIVER=" + audioDriver,
                         "SDL_DISKAUDIOFILE=" + SpeakerFile().string(),
                         "SDL_DISKAUDIOFILEIN=" + (microphoneFile.empty() ? (dir_ / "silence.raw") : microphoneFile).string(),
-                        // X and audio libraries keep their allocations to the end.
-                        "ASAN_OPTIONS=detect_leaks=0"};
+                        "LSAN_OPTIONS=suppressions=" + std::string(ECHOGRID_SOURCE_DIR) +
+                            "/tests/app/window/lsan.supp"};
         child_ = std::make_unique<Child>(argv, environment_, ErrorFile());
     }
     ~WindowGame() {
@@ -440,7 +440,7 @@ TEST_F(WindowGameTest, TheSampleGridIsPlayedToItsScoreWithTheMouseAndTypedSpeech
     std::this_thread::sleep_for(3s);
     const auto said = game.Speech();
     EXPECT_NE(std::find(said.begin(), said.end(), "Well done, that's the right word!"), said.end());
-    EXPECT_EQ(game.Stop(), 0);
+    EXPECT_EQ(game.Stop(), 0) << game.Log();
     // Effects are off, so every loud sample was spoken: the clues and verdicts last far longer.
     EXPECT_GT(LoudSeconds(game.SpeakerFile(), 22050), 2.0) << "no speech reached " << game.SpeakerFile();
 }
@@ -456,7 +456,7 @@ TEST_F(WindowGameTest, WithoutAudioTheWindowTakesTypedSpeech) {
         [](const json& l) { return l["selectedWord"].is_object() && l["selectedWord"]["start"] == json::array({1, 0}); },
         10s))
         << game.Latest().dump();
-    game.Stop();
+    EXPECT_EQ(game.Stop(), 0) << game.Log();
     EXPECT_NE(game.Log().find("Speech recognition: typed lines, since no audio capture device was found"),
               std::string::npos)
         << game.Log();
@@ -567,7 +567,7 @@ TEST_F(WindowGameTest, AHeldSpeakButtonPlaysByVoiceThroughTheMicrophone) {
             before = game.WaitLayout([&](const json& now) { return step.heard(previous, now); }, 15s, mark);
             ASSERT_TRUE(before) << "\"" << step.phrase << "\" was not acted on: " << game.Latest().dump();
         }
-        game.Stop();
+        EXPECT_EQ(game.Stop(), 0) << game.Log();
         const std::string log = game.Log();
         EXPECT_NE(log.find("Speech recognition: pocketsphinx on the microphone"), std::string::npos) << log;
         if (!HasFailure()) fs::remove_all(dir);
