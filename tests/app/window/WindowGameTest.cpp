@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -57,22 +58,37 @@ fs::path FreshFolder(const std::string& name) {
 class Child {
 public:
     Child(const std::vector<std::string>& argv, const std::vector<std::string>& environment, const fs::path& errors) {
+        // Everything the child needs is made before the fork: it only calls what is safe there.
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        std::vector<char*> env;
+        // Ours replace the caller's (a DISPLAY of the desktop running the tests, say).
+        const auto ours = [&](const char* entry) {
+            const std::string name(entry, std::strcspn(entry, "="));
+            return std::any_of(environment.begin(), environment.end(),
+                               [&](const std::string& v) { return v.compare(0, name.size() + 1, name + "=") == 0; });
+        };
+        for (char** e = environ; *e; ++e)
+            if (!ours(*e)) env.push_back(*e);
+        for (const auto& variable : environment) env.push_back(const_cast<char*>(variable.c_str()));
+        env.push_back(nullptr);
+        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        if (err < 0 || ::pipe(in) != 0 || ::pipe(out) != 0) {
+            ADD_FAILURE() << "cannot start " << argv[0];
+            return;
+        }
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
-            const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (err >= 0) ::dup2(err, 2);
+            ::dup2(err, 2);
             for (int fd = 3; fd < 256; ++fd) ::close(fd);
-            for (const auto& variable : environment) ::putenv(const_cast<char*>(variable.c_str()));
-            std::vector<char*> args;
-            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            ::execvp(args[0], args.data());
+            ::execve(args[0], args.data(), env.data());
             ::_exit(127);
         }
+        ::close(err);
         ::close(in[0]);
         ::close(out[1]);
         input_ = in[1];
@@ -93,8 +109,6 @@ public:
         });
     }
     ~Child() { Stop(); }
-
-    bool Started() const { return pid_ > 0; }
 
     void Write(const std::string& text) {
         if (input_ >= 0) [[maybe_unused]] auto written = ::write(input_, text.data(), text.size());
