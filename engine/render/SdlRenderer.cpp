@@ -61,12 +61,17 @@ bool IsSoftware(SDL_Renderer* renderer) {
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-// With no GPU device node, Mesa can only rasterise on the CPU.
+// On a Linux desktop with no GPU device node, Mesa can only rasterise on the CPU. Phones
+// and other systems have their GPU elsewhere.
 bool HasGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
     std::error_code error;
     for (const char* path : {"/dev/dri", "/dev/nvidiactl"})
         if (std::filesystem::exists(path, error)) return true;
     return false;
+#else
+    return true;
+#endif
 }
 
 // The rasteriser behind a GL renderer, from the context it made current; "" if not GL.
