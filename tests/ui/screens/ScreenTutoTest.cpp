@@ -275,7 +275,7 @@ TEST_F(ScreenTutoTest, ItsPushToTalkStandsOverTheScreensOneWithItsLockAndHeldKee
     auto* events = EventSystem::Current();
     events->PointerDown(engine::ui::PointerKind::Touch, 1, centre);
     EXPECT_TRUE(platform.recognition.IsListening());
-    Advance(5.0);  // the step's speech cut by the press: held, the step waits for the player
+    Advance(7.0);  // past the step's 6 s, its speech cut by the press: held, the step waits
     EXPECT_EQ(tuto->Index(), 1);
     platform.recognition.SetNextResult("continue");
     events->PointerUp(engine::ui::PointerKind::Touch, 1, centre);
