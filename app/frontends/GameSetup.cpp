@@ -1,6 +1,7 @@
 #include "app/frontends/GameSetup.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -161,6 +162,19 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
     return options;
 }
 
+std::string SystemLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') continue;
+        std::string locale(value);
+        locale = locale.substr(0, locale.find_first_of(".@"));
+        if (locale == "C" || locale == "POSIX" || locale.empty()) return {};
+        if (const auto bar = locale.find('_'); bar != std::string::npos) locale[bar] = '-';
+        return locale;
+    }
+    return {};
+}
+
 void PrepareContent(const GameOptions& options) {
     StoredOptions() = options;
     SettingsAssets::SetContentFolder(options.contentDir);
@@ -217,10 +231,9 @@ void RegisterGameScenes(const GameOptions& options) {
     engine::SceneManager::RegisterScene(Loading::kMainSceneName, [] {
         const GameOptions& opts = StoredOptions();
         UserSave& save = Tweakables::Instance().save;
-        if (opts.lang) {
-            Localization::Init();
-            Localization::SetCurrentLanguage(*opts.lang);
-        }
+        // Before any screen looks up a text: the stored or device language, or the flag's.
+        Localization::Init();
+        if (opts.lang) Localization::SetCurrentLanguage(*opts.lang);
         std::shared_ptr<GridData> grid;
         if (!opts.gridFile.empty()) {
             std::string why;

@@ -28,6 +28,8 @@ struct GameOptions {
     std::string ads;
     // The first-start tutorial; unset: the front end's default.
     std::optional<bool> tutorial;
+    // The device's language ("en-US"); empty: the front end's default.
+    std::string deviceLocale;
     int32_t width = 1080;
     int32_t height = 1920;
 };
@@ -39,6 +41,10 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args);
 // tutorial unless options.tutorial is false); with a grid file
 // the first run and the menus are skipped and that grid is played at once.
 void RegisterGameScenes(const GameOptions& options);
+
+// "en-US" from the POSIX locale variables (LC_ALL, LC_MESSAGES, LANG, in that order);
+// empty when none names a language.
+std::string SystemLocale();
 
 // Content folder, localization table and settings assets paths for this run.
 void PrepareContent(const GameOptions& options);

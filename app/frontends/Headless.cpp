@@ -57,6 +57,7 @@ public:
           speech_(std::cout, voice) {
         runtime_ = std::make_unique<engine::Runtime>();
         device_.Resize(options.width, options.height);
+        if (!options.deviceLocale.empty()) device_.SetPreferredLocale(options.deviceLocale);
         scope_ = std::make_unique<platform::ServicesScope>(platform::ServiceSet{
             &speech_, &recognition_, &http_, &files_, &prefs_, &device_, &audio_, &permissions_, nullptr});
         hook_ = engine::MainThreadQueue::AddFrameHook([] { platform::Services::PollAll(); });
@@ -184,6 +185,7 @@ int RunTty(const std::vector<std::string>& args) {
     LogToStandardError();
     GameOptions options = ParseGameOptions(args);
     if (options.dataDir.empty()) options.dataDir = platform::DefaultDataFolder();  // a player's own progress
+    options.deviceLocale = SystemLocale();  // a player's terminal speaks their language at first start
     std::unique_ptr<platform::EspeakSpeechSynthesis> voice;
     {
         auto espeak = std::make_unique<platform::EspeakSpeechSynthesis>();

@@ -358,3 +358,34 @@ TEST(HeadlessTutorial, AFirstStartReadsTheStepsAloudAndContinueSaidMovesOn) {
 }
 
 }  // namespace
+
+// The terminal front end is a player's: at first start it speaks the language of their
+// locale, and no text is looked up before a language is set.
+TEST(TtyGame, AFirstStartSpeaksTheTerminalsLanguage) {
+    struct Case {
+        const char* lang;
+        const char* firstWords;
+    };
+    for (const Case c : {Case{"en_GB.UTF-8", "speak: Welcome"}, Case{"fr_FR.UTF-8", "speak: Bienvenue"},
+                         Case{"C", "speak: Bienvenue"}}) {
+        const auto dataDir = std::filesystem::temp_directory_path() / ("echogrid-tty-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dataDir);
+        const auto errFile = dataDir.string() + ".err";
+        const std::string command = "(sleep 3; echo :quit) | env -u LC_ALL -u LC_MESSAGES LANG=" + std::string(c.lang) +
+                                    " " + ECHOGRID_EXECUTABLE + " --tty --data-dir " + dataDir.string() +
+                                    " --backoffice http://127.0.0.1:9/ 2>" + errFile;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string firstSpoken;
+        std::array<char, 4096> buffer{};
+        while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
+            if (firstSpoken.empty() && std::string(buffer.data()).rfind("speak: ", 0) == 0) firstSpoken = buffer.data();
+        ::pclose(pipe);
+        std::ifstream err(errFile);
+        const std::string log((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(firstSpoken.rfind(c.firstWords, 0), 0u) << c.lang << ": " << firstSpoken;
+        EXPECT_EQ(log.find("Current language hasn't been set"), std::string::npos) << c.lang;
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::remove(errFile);
+    }
+}
