@@ -7,6 +7,11 @@
 // none), spoken by espeak-ng with several voices, rates and pitches, clean and with pink
 // noise at 20 dB and 10 dB SNR; plus sentences outside the vocabulary, which must be
 // refused. Utterances go through PocketSphinxRecognition exactly as the game feeds it.
+//
+// --calibrate: other voices, other outside sentences and other answers, for tuning; the
+// main set is measured once with what the calibration set chose. BENCH_FEATURES=file
+// writes each decode's evidence for fit_accept.py (the acceptance rule); BENCH_MISSES
+// lists the failures; BENCH_DECODER, BENCH_ACCEPT_EN/FR and others below override settings.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -300,6 +305,31 @@ Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGri
     return cat;
 }
 
+// Calibration answers: crossword words of no bundled grid, long and short, each tried on
+// the game screen's vocabulary beside it.
+const std::vector<std::string> kCalibrationAnswersEn = {
+    "apple", "river", "cloud", "bread", "tiger", "window", "silver", "castle", "pencil", "summer", "honey", "lemon",
+    "forest", "planet", "candle", "up", "ox", "egg", "ant", "arm", "owl", "sea", "key", "map", "fog"};
+const std::vector<std::string> kCalibrationAnswersFr = {
+    "pomme", "nuit", "nuage", "tigre", "crayon", "pluie", "miel", "citron", "forêt", "bougie", "soleil",
+    "eau", "feu", "lac", "sel", "dos", "roc", "zoo", "vin"};
+
+void AddCalibrationAnswers(Catalogue& cat) {
+    for (const std::string language : {"en", "fr"}) {
+        // The outside sentences' vocabulary: the game screen with a grid's answer.
+        int game = -1;
+        for (const auto& item : cat.items)
+            if (item.language == language && item.kind == Kind::Outside) game = item.grammar;
+        if (game < 0) continue;
+        for (const auto& answer : language == "en" ? kCalibrationAnswersEn : kCalibrationAnswersFr) {
+            Grammar g = cat.grammars[game];
+            g.phrases.push_back(answer);
+            cat.grammars.push_back(std::move(g));
+            cat.items.push_back({language, Kind::Answer, answer, {answer}, static_cast<int>(cat.grammars.size()) - 1});
+        }
+    }
+}
+
 std::vector<int16_t> Synthesise(const std::string& text, const Voice& voice) {
     espeak::VoiceSettings settings{voice.name, voice.pitch, voice.wordsPerMinute};
     auto pcm = espeak::RenderToPcm(text, settings, kRate);
@@ -316,7 +346,20 @@ PocketSphinxRecognition::Options BenchOptions() {
     if (const char* p = std::getenv("BENCH_PENALTY")) options.outOfVocabularyPhoneLog10 = std::atof(p);
     if (const char* v = std::getenv("BENCH_VARIANTS")) options.variantsPerWord = std::strtoul(v, nullptr, 10);
     if (std::getenv("BENCH_NO_REJECT") != nullptr) options.rejectOutOfVocabulary = false;
-    if (const char* m = std::getenv("BENCH_MARGIN")) options.outOfVocabularyMargin = std::atof(m);
+    // The acceptance rule of a language: BENCH_ACCEPT_EN="bias w1 w2 ..."; "none" takes
+    // every phrase.
+    for (const auto& [language, name] : {std::pair{"en", "BENCH_ACCEPT_EN"}, std::pair{"fr", "BENCH_ACCEPT_FR"}}) {
+        const char* a = std::getenv(name);
+        if (a == nullptr) continue;
+        auto& weights = options.acceptWeights[language];
+        weights.clear();
+        std::istringstream in(a);
+        for (double w; in >> w;) weights.push_back(w);
+    }
+    if (const char* d = std::getenv("BENCH_PHONE_DECODER")) {
+        std::istringstream in(d);
+        for (std::string name, value; in >> name >> value;) options.phoneDecoderSettings.emplace_back(name, value);
+    }
     if (std::getenv("BENCH_WHOLE") != nullptr) options.wholeUtterance = true;
     if (const char* f = std::getenv("BENCH_FLOOR")) options.noiseFloor = static_cast<float>(std::atof(f));
     if (const char* d = std::getenv("BENCH_DUMP")) options.grammarDumpPrefix = d;
@@ -333,7 +376,8 @@ struct Outcome {
     std::string text;
     double latencyMs = 0;
     double seconds = 0;
-    double margin = 0;  // of the phrase decoded, when the phone-loop decoder runs
+    PocketSphinxRecognition::Evidence evidence;  // of the phrase decoded, taken or not
+    bool measured = false;
 };
 
 // One recogniser per thread, kept on one grammar as long as the items allow.
@@ -355,7 +399,8 @@ public:
             grammar_ = grammarIndex;
         }
         done_ = false;
-        margin_ = -1e30;
+        evidence_ = {};
+        measured_ = false;
         recogniser_.StartListening("Speak any");
         recogniser_.PushAudio(pcm.data(), pcm.size());
         recogniser_.WaitIdle();  // decoded while spoken, as with a microphone
@@ -365,16 +410,20 @@ public:
             recogniser_.Poll();
             if (!done_) std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
-        return {result_, text_, Ms(Clock::now() - start), double(pcm.size()) / kRate, margin_};
+        return {result_, text_, Ms(Clock::now() - start), double(pcm.size()) / kRate, evidence_, measured_};
     }
 
 private:
     static PocketSphinxRecognition::Options WithTap(PocketSphinxRecognition::Options options, Listener* self) {
-        options.scoreTap = [self](const std::string&, double margin) { self->margin_ = margin; };
+        options.evidenceTap = [self](const PocketSphinxRecognition::Evidence& e) {
+            self->evidence_ = e;
+            self->measured_ = true;
+        };
         return options;
     }
 
-    double margin_ = 0;
+    PocketSphinxRecognition::Evidence evidence_;
+    bool measured_ = false;
     PocketSphinxRecognition recogniser_;
     int grammar_ = -1;
     std::string language_ = "en";
@@ -444,7 +493,8 @@ struct Tally {
 int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned threads,
                  const std::vector<double>& penalties) {
     bool fallback = false;
-    const Catalogue cat = Build(content, calibrate, &fallback);
+    Catalogue cat = Build(content, calibrate, &fallback);
+    if (calibrate) AddCalibrationAnswers(cat);
     const size_t voiceCount = 4;  // per language; calibration has 2
     const auto voicesOf = [&](const std::string& language) -> const std::vector<Voice>& {
         if (calibrate) return language == "en" ? kCalibrationVoicesEn : kCalibrationVoicesFr;
@@ -502,8 +552,10 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
                          (r.outcome.gotResult ? "\"" + r.outcome.text + "\"" : "error")];
             }
         }
-        std::printf("\n== out-of-vocabulary log10 per phone %.2f: %zu decodes in %.0f s on %u threads%s\n", penalty,
-                    jobs.size(), seconds, threads, fallback ? " (no bundled grids: built-in answer list)" : "");
+        std::printf("\n== %zu decodes in %.0f s on %u threads%s", jobs.size(), seconds, threads,
+                    fallback ? " (no bundled grids: built-in answer list)" : "");
+        if (std::isfinite(penalty)) std::printf(", phone loop in the grammar at log10 %.2f per phone", penalty);
+        std::printf("\n");
         std::printf("%-14s %10s %16s\n", "", "right", "false accepts");
         for (const auto& [key, t] : accuracy) {
             const Tally& o = outside[key];
@@ -519,22 +571,21 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
         std::printf("latency StopListening -> result: median %.2f ms over %zu utterances; %.2f ms over the %zu of "
                     "2 s +- 0.35 s\n",
                     Median(latency), latency.size(), Median(latency2s), latency2s.size());
-        if (std::getenv("BENCH_MARGIN_SWEEP") != nullptr) {
-            // Each threshold on the margin, from the margins of this one run.
-            for (double t = -60; t <= 20; t += 5) {
-                std::map<std::string, Tally> right, accepted;
-                for (size_t j = 0; j < jobs.size(); ++j) {
-                    const Item& item = cat.items[jobs[j].item];
-                    const Result& r = results[j];
-                    const bool kept = r.outcome.gotResult && r.outcome.margin >= t;
-                    const std::string key = item.language + " " + kNoiseName[jobs[j].noise];
-                    if (item.kind == Kind::Outside) accepted[key].Add(kept);
-                    else right[key].Add(r.right && kept);
-                }
-                std::printf("margin >= %5.1f:", t);
-                for (const auto& [key, tally] : right)
-                    std::printf("  %s %5.1f%% (fa %4.1f%%)", key.c_str(), tally.Percent(), accepted[key].Percent());
-                std::printf("\n");
+        if (const char* path = std::getenv("BENCH_FEATURES")) {
+            // One line per decode with evidence: whether taking its phrase is right, then
+            // the features the acceptance rule weighs (scripts fit the rule on these).
+            std::ofstream out(path);
+            out << "language,kind,noise,take";
+            for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f) out << ",f" << f;
+            out << ",phrase,spoken\n";
+            for (size_t j = 0; j < jobs.size(); ++j) {
+                const Item& item = cat.items[jobs[j].item];
+                const auto& o = results[j].outcome;
+                if (!o.measured) continue;
+                const bool take = item.kind != Kind::Outside && item.accepted.contains(o.evidence.phrase);
+                out << item.language << ',' << KindName(item.kind) << ',' << jobs[j].noise << ',' << take;
+                for (double f : o.evidence.Features()) out << ',' << f;
+                out << ",\"" << o.evidence.phrase << "\",\"" << item.text << "\"\n";
             }
         }
         if (std::getenv("BENCH_MISSES") != nullptr)
@@ -668,8 +719,10 @@ int main(int argc, char** argv) {
         const std::string spec = tries;
         const std::string language = spec.substr(0, 2);
         Listener listener(BenchOptions());
-        const int g = language == "en" ? 0 : static_cast<int>(kScreens.size());
-        Grammar grammar = cat.grammars[g];  // the game screen
+        int g = 0;  // the game screen's, as the outside sentences have it
+        for (const auto& item : cat.items)
+            if (item.language == language && item.kind == Kind::Outside) g = item.grammar;
+        Grammar grammar = cat.grammars[g];
         if (const char* only = std::getenv("BENCH_GRAMMAR")) grammar = {language, SplitBars(only)};
         int n = 0;
         for (const auto& phrase : SplitBars(spec.substr(3))) {
@@ -697,8 +750,6 @@ int main(int argc, char** argv) {
     }
     const PocketSphinxRecognition::Options defaults;
     std::vector<double> penalties = {defaults.outOfVocabularyPhoneLog10};
-    if (calibrate) penalties = {-0.5, -1.0, -1.2, -1.35, -1.5, -2.0, -3.0};
-    if (calibrate && std::getenv("BENCH_NO_REJECT")) penalties = {0.0};
     if (std::getenv("BENCH_PENALTY")) penalties = {BenchOptions().outOfVocabularyPhoneLog10};
     if (const char* list = std::getenv("BENCH_PENALTIES")) {
         penalties.clear();

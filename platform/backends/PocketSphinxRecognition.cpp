@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "engine/Log.h"
@@ -53,6 +54,21 @@ std::vector<std::string> SplitSpaces(const std::string& text) {
     return out;
 }
 
+size_t EditDistance(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
 std::string Join(const std::vector<std::string>& words) {
     std::string out;
     for (const auto& w : words) {
@@ -84,6 +100,8 @@ private:
     class Engine;
     bool FrenchModelInstalled() const;
     void MeasureFrame();
+    bool Accepted(const Evidence& evidence) const;
+    double SignalToNoiseDb() const;
 
     const Options& options_;
     std::unique_ptr<Engine> english_;
@@ -97,6 +115,7 @@ private:
     bool started_ = false;
     bool inUtterance_ = false;
     std::vector<int16_t> frame_;
+    std::vector<double> framePowers_;  // of the utterance under way, 20 ms each
     std::vector<int16_t> utterance_;
     double peakRms_ = 0.0;
     std::mt19937 random_{1};
@@ -123,7 +142,7 @@ public:
         if (!options.languageModel.empty()) lm = (dir / options.languageModel).string();
         {
             std::lock_guard lock(LibraryMutex());
-            config_ = Configure(hmm, dict, lm);
+            config_ = Configure(hmm, dict, lm, PhraseSettings());
             if (config_ != nullptr) ps_ = ps_init(config_);
         }
         if (ps_ == nullptr) {
@@ -142,25 +161,38 @@ public:
                 extraWords_.emplace_back(std::move(token), phone);
             }
         }
-        if (std::isfinite(options_.outOfVocabularyMargin) && !garbage_.empty()) StartPhoneLoop();
+        if (options_.rejectOutOfVocabulary) StartPhoneDecoder(hmm, dict);
     }
 
     // Dither: stretches of exact digital silence (synthesised or pushed audio) otherwise
     // upset the features and the search ends nowhere. A fixed seed keeps runs repeatable.
-    cmd_ln_t* Configure(const std::string& hmm, const std::string& dict, const std::string& lm) const {
+    static cmd_ln_t* Configure(const std::string& hmm, const std::string& dict, const std::string& lm,
+                               const std::vector<std::pair<std::string, std::string>>& settings) {
         std::vector<std::string> args = {"-hmm", hmm, "-dict", dict, "-dither", "yes", "-seed", "1",
                                          "-logfn", "/dev/null"};
         if (!lm.empty()) args.insert(args.end(), {"-lm", lm});
-        for (const auto& [name, value] : options_.decoderSettings) args.insert(args.end(), {name, value});
+        for (const auto& [name, value] : settings) args.insert(args.end(), {name, value});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         return cmd_ln_parse_r(nullptr, ps_args(), static_cast<int32>(argv.size()), argv.data(), FALSE);
+    }
+
+    // The phrase search: grammars are small, so wide beams and more Gaussians per frame
+    // cost little and keep the right phrase alive in noise; silence between words is
+    // likelier than the library's default assumes for commands said slowly.
+    std::vector<std::pair<std::string, std::string>> PhraseSettings() const {
+        std::vector<std::pair<std::string, std::string>> settings = {
+            {"-beam", "1e-80"}, {"-pbeam", "1e-80"}, {"-wbeam", "1e-60"}, {"-topn", "16"},
+            {"-maxhmmpf", "-1"}, {"-silprob", "0.1"}};
+        settings.insert(settings.end(), options_.decoderSettings.begin(), options_.decoderSettings.end());
+        return settings;
     }
 
     ~Engine() {
         std::lock_guard lock(LibraryMutex());
         if (loop_ != nullptr) ps_free(loop_);
         if (ps_ != nullptr) ps_free(ps_);
+        if (loopConfig_ != nullptr) cmd_ln_free_r(loopConfig_);
         if (config_ != nullptr) cmd_ln_free_r(config_);
     }
 
@@ -182,26 +214,53 @@ public:
         if (loopActive_) ps_process_raw(loop_, samples, count, FALSE, whole ? TRUE : FALSE);
     }
 
-    // Ends the utterance: the best hypothesis, and how much better per frame it fits than
-    // the free phone loop (NaN without the loop).
-    const char* EndUtterance(double& margin) {
+    // Ends the utterance: its best hypothesis (empty when none), with what it is measured by.
+    std::string EndUtterance(Evidence& evidence) {
         ps_end_utt(ps_);
         int32 score = 0;
-        const char* hyp = ps_get_hyp(ps_, &score);
-        margin = std::numeric_limits<double>::quiet_NaN();
+        const char* best = ps_get_hyp(ps_, &score);
+        const std::string hyp = best != nullptr ? best : "";
+        evidence = {};
+        Path phrase;
+        if (!hyp.empty()) phrase = Walk(ps_, true);
         if (loopActive_) {
             ps_end_utt(loop_);
+            loopActive_ = false;
             int32 loopScore = 0;
             const char* any = ps_get_hyp(loop_, &loopScore);
-            const int frames = ps_get_n_frames(ps_);
-            if (hyp != nullptr && any != nullptr && frames > 0) margin = double(score - loopScore) / frames;
-            loopActive_ = false;
+            if (!hyp.empty() && any != nullptr) {
+                const Path heard = Walk(loop_, false);
+                logmath_t* lmath = ps_get_logmath(ps_);
+                const double frames = std::max(heard.speechFrames, 1);
+                const double phones = std::max(phrase.phones, 1);
+                evidence.margin = logmath_log_to_ln(lmath, score - loopScore) / frames;
+                evidence.acousticMargin = logmath_log_to_ln(lmath, phrase.acoustic - heard.acoustic) / frames;
+                evidence.coverage = phrase.wordFrames / frames;
+                evidence.phoneRatio = heard.phones / phones;
+                evidence.framesPerPhone = heard.speechFrames / phones;
+                evidence.speechFrames = heard.speechFrames;
+                // Each word against what the phone decoder made of the same frames.
+                double wordScore = 0, heardScore = 0;
+                int wordFrames = 0;
+                evidence.worstWordMargin = std::numeric_limits<double>::infinity();
+                for (const auto& word : phrase.segments) {
+                    if (!word.speech) continue;
+                    const double own = logmath_log_to_ln(lmath, word.acoustic);
+                    const double other = heard.AcousticOver(lmath, word.start, word.end);
+                    const int length = word.end - word.start + 1;
+                    wordScore += own, heardScore += other, wordFrames += length;
+                    evidence.worstWordMargin = std::min(evidence.worstWordMargin, (own - other) / length);
+                }
+                evidence.phoneDistance = double(EditDistance(heard.phoneNames, phrase.phoneNames)) / phones;
+                evidence.wordMargin = wordFrames > 0 ? (wordScore - heardScore) / wordFrames : 0;
+                if (wordFrames == 0) evidence.worstWordMargin = 0;
+            }
         }
         return hyp;
     }
 
     // The phrase of a hypothesis; empty when it is not one whole phrase of the vocabulary.
-    std::string PhraseOf(const char* hyp) const {
+    std::string PhraseOf(const std::string& hyp) const {
         if (phraseOf_.empty()) return hyp;  // the language model's words: no grammar yet
         std::vector<std::string> words;
         for (const auto& token : SplitSpaces(hyp)) {
@@ -322,9 +381,10 @@ private:
     // The phrases as a word graph: from the start state, one path per phrase to the final
     // state, a word's pronunciations side by side; all phrases equally likely. Built
     // directly rather than through a JSGF text, whose parser leaks on every grammar.
-    // Beside them a loop of single phones stands for anything else.
+    // Beside them, when asked for, a loop of single phones stands for anything else.
     bool SetPhraseSearch(const char* name, const std::vector<std::vector<std::vector<std::string>>>& paths) {
-        const bool garbage = options_.rejectOutOfVocabulary && !garbage_.empty();
+        const bool garbage = options_.rejectOutOfVocabulary && std::isfinite(options_.outOfVocabularyPhoneLog10) &&
+                             !garbage_.empty();
         int32 states = garbage ? 3 : 2;
         for (const auto& slots : paths) states += static_cast<int32>(slots.size()) - 1;
         logmath_t* lmath = ps_get_logmath(ps_);
@@ -360,17 +420,86 @@ private:
         return ok;
     }
 
-    // A second decoder on the same model listening for any run of phones, to measure how
-    // well the best phrase fits against anything at all.
-    void StartPhoneLoop() {
+    // What the best path of a finished search went through: its words (phrase search) or
+    // phones (phone decoder), silence and fillers apart.
+    struct Segment {
+        int start = 0, end = 0;  // inclusive frames
+        int32 acoustic = 0;
+        bool speech = false;
+    };
+    struct Path {
+        int wordFrames = 0;
+        int speechFrames = 0;
+        int phones = 0;
+        int32 acoustic = 0;
+        std::vector<Segment> segments;
+        std::vector<std::string> phoneNames;
+
+        // ln of the acoustic score over frames [start, end], each segment counted for the
+        // part of it inside.
+        double AcousticOver(logmath_t* lmath, int start, int end) const {
+            double sum = 0;
+            for (const auto& s : segments) {
+                const int from = std::max(start, s.start), to = std::min(end, s.end);
+                if (from > to) continue;
+                sum += logmath_log_to_ln(lmath, s.acoustic) * (to - from + 1) / (s.end - s.start + 1);
+            }
+            return sum;
+        }
+    };
+    Path Walk(ps_decoder_t* ps, bool words) const {
+        Path path;
+        for (ps_seg_t* seg = ps_seg_iter(ps); seg != nullptr; seg = ps_seg_next(seg)) {
+            int32 acoustic = 0, language = 0, backoff = 0;
+            ps_seg_prob(seg, &acoustic, &language, &backoff);
+            path.acoustic += acoustic;
+            const char* word = ps_seg_word(seg);
+            int start = 0, end = 0;
+            ps_seg_frames(seg, &start, &end);
+            const bool speech = word != nullptr && !NonSpeech(word);
+            path.segments.push_back({start, end, acoustic, speech});
+            if (!speech) continue;
+            const int frames = end - start + 1;
+            path.speechFrames += frames;
+            if (!words) {
+                ++path.phones;
+                const std::string_view name(word);
+                path.phoneNames.emplace_back(name.starts_with(kGarbagePrefix) ? name.substr(4) : name);
+                continue;
+            }
+            path.wordFrames += frames;
+            if (char* phones = ps_lookup_word(ps, word)) {
+                for (auto& phone : SplitSpaces(phones)) path.phoneNames.push_back(std::move(phone));
+                ckd_free(phones);
+            }
+            path.phones = static_cast<int>(path.phoneNames.size());
+        }
+        return path;
+    }
+
+    static bool NonSpeech(const char* word) {
+        const std::string_view w(word);
+        return w.empty() || w == "SIL" || w == "sil" || w.front() == '<' || w.front() == '[' || w.front() == '+' ||
+               w == "(NULL)";
+    }
+
+    // A second decoder on the same model hearing any run of phones, to measure how well
+    // the best phrase fits against anything at all.
+    void StartPhoneDecoder(const std::string& hmm, const std::string& dict) {
+        if (garbage_.empty()) return;
         {
             std::lock_guard lock(LibraryMutex());
-            loop_ = ps_init(config_);
+            // Beams as wide as the phrases', so that the loop is not the one to lose its best path.
+            std::vector<std::pair<std::string, std::string>> settings = {
+                {"-beam", "1e-70"}, {"-pbeam", "1e-70"}, {"-wbeam", "1e-50"}, {"-topn", "16"}};
+            settings.insert(settings.end(), options_.phoneDecoderSettings.begin(), options_.phoneDecoderSettings.end());
+            loopConfig_ = Configure(hmm, dict, {}, settings);
+            if (loopConfig_ != nullptr) loop_ = ps_init(loopConfig_);
         }
         if (loop_ == nullptr) return;
         for (const auto& token : garbage_) ps_add_word(loop_, token.c_str(), token.c_str() + 4, FALSE);
         logmath_t* lmath = ps_get_logmath(loop_);
-        fsg_model_t* fsg = fsg_model_init("phones", lmath, cmd_ln_float32_r(config_, "-lw"), 3);
+        fsg_model_t* fsg = fsg_model_init("phones", lmath, cmd_ln_float32_r(loopConfig_, "-lw"), 3);
         fsg->start_state = 0;
         fsg->final_state = 1;
         const int32 perPhone = Scaled(logmath_log(lmath, 1.0 / double(garbage_.size())));
@@ -382,6 +511,7 @@ private:
             fsg_model_trans_add(fsg, 0, 1, perPhone, wid);
         }
         if (ps_set_fsg(loop_, "phones", fsg) != 0 || ps_set_search(loop_, "phones") != 0) {
+            engine::Log::Warning("Speech outside the vocabulary cannot be told apart: no phone decoder");
             std::lock_guard lock(LibraryMutex());
             ps_free(loop_);
             loop_ = nullptr;
@@ -412,6 +542,7 @@ private:
     const Options& options_;
     pronunciation::PhoneSet phoneSet_;
     cmd_ln_t* config_ = nullptr;
+    cmd_ln_t* loopConfig_ = nullptr;
     ps_decoder_t* ps_ = nullptr;
     ps_decoder_t* loop_ = nullptr;
     bool loopActive_ = false;
@@ -483,6 +614,7 @@ void PocketSphinxRecognition::Decoder::Start() {
     started_ = true;
     peakRms_ = 0.0;
     frame_.clear();
+    framePowers_.clear();
     inUtterance_ = engine_->Ps() != nullptr && engine_->HasSearch() && engine_->StartUtterance();
 }
 
@@ -526,19 +658,19 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         if (options_.wholeUtterance && !utterance_.empty())
             engine_->Process(utterance_.data(), utterance_.size(), true);
         utterance_.clear();
-        double margin = 0;
-        const char* hyp = engine_->EndUtterance(margin);
+        Evidence evidence;
+        const std::string hyp = engine_->EndUtterance(evidence);
         inUtterance_ = false;
         if (peakRms_ < kSilenceRms) {
             out = "Only silence was heard";
-        } else if (hyp == nullptr || *hyp == '\0') {
+        } else if (hyp.empty()) {
             out = "Nothing was recognised";
         } else {
             out = engine_->PhraseOf(hyp);
-            ok = !out.empty();
-            if (options_.scoreTap) options_.scoreTap(out, margin);
-            // Worse than any run of phones by more than the margin allows: not a phrase.
-            if (ok && margin < options_.outOfVocabularyMargin) ok = false;
+            evidence.phrase = out;
+            evidence.snrDb = SignalToNoiseDb();
+            ok = !out.empty() && Accepted(evidence);
+            if (options_.evidenceTap) options_.evidenceTap(evidence);
             if (!ok) out = "What was heard is not in the vocabulary";
         }
     }
@@ -554,11 +686,52 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
     return ok;
 }
 
+// Fitted by logistic regression on the recognition benchmark's calibration set (its own
+// voices, answers and outside sentences), outside sentences weighing three times.
+std::map<std::string, std::vector<double>> PocketSphinxRecognition::DefaultAcceptWeights() {
+    return {
+        {"en", {-2.9813, 0.188031, 3.38206, -1.35837, 0.655188, 4.38114, -2.11074, 3.3539, -3.75081, 0.0792866}},
+        {"fr", {-2.88317, 1.5816, 0.797043, -1.2008, 0.458814, 0.624315, -0.632188, 1.01829, -0.835059, 0.0892441}},
+    };
+}
+
+bool PocketSphinxRecognition::Decoder::Accepted(const Evidence& evidence) const {
+    const auto rule = options_.acceptWeights.find(language_);
+    if (!options_.rejectOutOfVocabulary || rule == options_.acceptWeights.end() || evidence.speechFrames == 0)
+        return true;
+    return evidence.Logit(rule->second) >= 0;
+}
+
+double PocketSphinxRecognition::Evidence::Logit(const std::vector<double>& weights) const {
+    if (weights.size() != kFeatures + 1) return 0;
+    const auto features = Features();
+    double logit = weights[0];
+    for (size_t i = 0; i < features.size(); ++i) logit += weights[i + 1] * features[i];
+    return logit;
+}
+
+std::array<double, PocketSphinxRecognition::Evidence::kFeatures> PocketSphinxRecognition::Evidence::Features() const {
+    // Margins in thousandths; ratios on a log scale, so too long and too short weigh alike.
+    const auto log = [](double v) { return std::log(std::max(v, 1e-3)); };
+    return {margin * 1e3,  acousticMargin * 1e3, wordMargin * 1e3,      worstWordMargin * 1e3, log(coverage),
+            log(phoneRatio), log(framesPerPhone), phoneDistance, snrDb / 10.0};
+}
+
 void PocketSphinxRecognition::Decoder::MeasureFrame() {
     double sum = 0;
     for (int16_t s : frame_) sum += double(s) * s;
-    peakRms_ = std::max(peakRms_, std::sqrt(sum / double(frame_.size())));
+    const double power = sum / double(frame_.size());
+    peakRms_ = std::max(peakRms_, std::sqrt(power));
+    framePowers_.push_back(power);
     frame_.clear();
+}
+
+double PocketSphinxRecognition::Decoder::SignalToNoiseDb() const {
+    if (framePowers_.size() < 10) return 0;
+    std::vector<double> sorted = framePowers_;
+    std::sort(sorted.begin(), sorted.end());
+    const double quiet = sorted[sorted.size() / 10], loud = sorted[sorted.size() * 9 / 10];
+    return 10.0 * std::log10(std::max(loud, 1.0) / std::max(quiet, 1.0));
 }
 
 PocketSphinxRecognition::PocketSphinxRecognition() : PocketSphinxRecognition(Options{}) {}

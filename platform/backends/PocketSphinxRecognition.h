@@ -2,6 +2,7 @@
 // Speech recognition with pocketsphinx. Audio (16 kHz mono, from SDL capture or pushed
 // by the caller) is decoded on a worker thread against the phrases set with SetGrammar;
 // results and errors are delivered from Poll().
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,29 @@ public:
 
     enum class AudioInput : int32_t { Microphone = 0, Pushed = 1 };
 
+    // What an utterance's best phrase is measured by, to tell a phrase said from speech
+    // outside the vocabulary. Frames are 10 ms.
+    struct Evidence {
+        std::string phrase;        // the best phrase; empty when the search found none
+        double margin = 0;         // (phrase score - phone decoder score) per speech frame
+        double acousticMargin = 0; // the same with acoustic scores only (the decoder's units)
+        double coverage = 0;       // frames of the phrase's words / speech frames
+        double phoneRatio = 0;     // phones the phone decoder heard / phones of the phrase
+        double framesPerPhone = 0; // speech frames / phones of the phrase
+        double wordMargin = 0;     // acoustic, over the frames of the phrase's words only
+        double worstWordMargin = 0;  // the same for the word that fits worst
+        double phoneDistance = 0;  // edit distance of the phones heard to the phrase's, per phrase phone
+        double snrDb = 0;          // loud frames against quiet ones: how noisy the room is
+        int speechFrames = 0;      // frames the phone decoder did not hear as silence
+        static constexpr size_t kFeatures = 9;
+        std::array<double, kFeatures> Features() const;
+        // bias + sum(weight * feature) for weights laid out as Options::acceptWeights'; 0
+        // when they do not fit the features.
+        double Logit(const std::vector<double>& weights) const;
+    };
+
+    static std::map<std::string, std::vector<double>> DefaultAcceptWeights();
+
     struct Options {
         std::string modelDir = "/usr/share/pocketsphinx/model/en-us";
         std::string acousticModel = "en-us";             // folder inside modelDir
@@ -43,17 +67,19 @@ public:
         std::string frenchDictionary = "fr.dict";
         // Pronunciations kept per word phonemised by espeak-ng.
         size_t variantsPerWord = 4;
-        // Speech outside the vocabulary: a free phone loop competes with the phrases, and
-        // an utterance it wins is an error. Log10 of the loop's probability per phone
-        // (before the language weight); higher rejects more.
+        // Speech outside the vocabulary. A second decoder hears any run of phones in the
+        // same audio; how the best phrase compares with it decides whether it was said.
         bool rejectOutOfVocabulary = true;
-        double outOfVocabularyPhoneLog10 = -2.0;
-        // And a second decoder hears any run of phones beside the phrases: a phrase that
-        // fits worse than it by more than this (log score per 10 ms frame) is refused.
-        // Not finite: no second decoder.
-        double outOfVocabularyMargin = -std::numeric_limits<double>::infinity();
-        // Sees each phrase decoded and its margin, on the worker thread (benchmarks).
-        std::function<void(const std::string& phrase, double margin)> scoreTap;
+        // A loop of single phones inside the grammar too, competing with the phrases: log10
+        // of its probability per phone (before the language weight). Not finite: none.
+        double outOfVocabularyPhoneLog10 = -std::numeric_limits<double>::infinity();
+        // A logistic rule over the evidence, by recognition language ("en", "fr"): a phrase
+        // is taken when bias + sum(weight * feature) >= 0, the bias first, then a weight per
+        // feature in Evidence::Features() order. Fitted on the recognition benchmark's
+        // calibration set; a language without a rule takes every phrase.
+        std::map<std::string, std::vector<double>> acceptWeights = DefaultAcceptWeights();
+        // Sees the evidence of each utterance decoded, on the worker thread (benchmarks).
+        std::function<void(const Evidence&)> evidenceTap;
         // Decode the utterance in one pass when it ends, its cepstral mean taken over the
         // whole of it: no drift from earlier utterances, at the cost of the decoding time
         // after StopListening. False decodes audio as it arrives.
@@ -62,8 +88,10 @@ public:
         // of exact digital silence, which no microphone gives but synthesised and pushed
         // audio does, otherwise throw the features off. 0 adds none.
         float noiseFloor = 64.0f;
-        // pocketsphinx settings passed on as they stand ({"-beam", "1e-60"}).
+        // pocketsphinx settings passed on as they stand ({"-beam", "1e-60"}), over the
+        // phrase search's own; and those of the phone decoder.
         std::vector<std::pair<std::string, std::string>> decoderSettings;
+        std::vector<std::pair<std::string, std::string>> phoneDecoderSettings;
         // When set, every grammar built is also written as "<prefix>.fsg" with the
         // words it uses in "<prefix>.dict" (pocketsphinx's file formats).
         std::string grammarDumpPrefix;

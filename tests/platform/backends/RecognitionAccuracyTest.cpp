@@ -98,13 +98,15 @@ struct Slice {
     const char* code;
     const std::vector<std::string>* grammar;
     std::vector<std::string> spoken;
-    int percentRight;  // the floor: what the recogniser reaches today (docs/performance.md)
+    // The floor: 90 % in English; French, through the English model, reaches 8 of 12 here
+    // (docs/performance.md), so its floor stays below.
+    int percentRight;
 };
 
 TEST_F(RecognitionAccuracy, CommandsNumbersAndAnswersCleanAndNoisy) {
     const Slice slices[] = {
         {"en-EN", &kEnglish,
-         {"next word", "line three", "column twelve", "reveal the word", "give me a hint", "garden"}, 75},
+         {"next word", "line three", "column twelve", "reveal the word", "give me a hint", "garden"}, 90},
         {"fr-FR", &kFrench,
          {"mot suivant", "ligne trois", "colonne douze", "révéler le mot", "donne moi un indice", "jardin"}, 65}
     };
@@ -153,6 +155,29 @@ TEST_F(RecognitionAccuracy, SpeechOutsideTheVocabularyIsAnError) {
         accepting.SetGrammar(c.grammar);
         EXPECT_EQ(Decode(accepting, Say(c.said, c.code)).rfind("error", 0), std::string::npos) << c.said;
     }
+}
+
+// Without a rule every phrase is taken; the evidence still tells a phrase said from a
+// sentence forced onto the nearest phrase.
+TEST_F(RecognitionAccuracy, EvidenceSetsAPhraseSaidApartFromSpeechOutside) {
+    std::vector<PocketSphinxRecognition::Evidence> seen;
+    auto options = Pushed();
+    options.acceptWeights.clear();
+    options.evidenceTap = [&](const PocketSphinxRecognition::Evidence& e) { seen.push_back(e); };
+    PocketSphinxRecognition recogniser(options);
+    recogniser.SetGrammar({"yes", "no", "next word"});
+    EXPECT_EQ(Decode(recogniser, Say("next word", "en-EN")), "next word");
+    const std::string outside = Decode(recogniser, Say("the weather is very nice in the garden today", "en-EN"));
+    EXPECT_EQ(outside.rfind("error", 0), std::string::npos) << outside;
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].phrase, "next word");
+    EXPECT_GT(seen[1].speechFrames, seen[0].speechFrames);
+    EXPECT_GT(seen[0].acousticMargin, seen[1].acousticMargin);
+    EXPECT_LT(seen[0].phoneRatio, seen[1].phoneRatio);
+    // The default English rule over the same evidence: the first taken, the second not.
+    const auto english = PocketSphinxRecognition::DefaultAcceptWeights().at("en");
+    EXPECT_GE(seen[0].Logit(english), 0.0);
+    EXPECT_LT(seen[1].Logit(english), 0.0);
 }
 
 TEST_F(RecognitionAccuracy, LanguageChangedDuringAnUtteranceAppliesToTheNextOne) {

@@ -178,7 +178,8 @@ TEST_F(SpeechRecognition, GrammarChangedDuringAnUtteranceAppliesToTheNextOne) {
     const auto next = Say("next word");
     recogniser.StartListening("Speak any");
     recogniser.PushAudio(next.data(), next.size() / 2);
-    recogniser.SetGrammar({"shuffle", "column twelve"});
+    // As screens hand it over, through the interface.
+    static_cast<ISpeechRecognition&>(recogniser).SetVocabulary({"shuffle", "column twelve"});
     recogniser.PushAudio(next.data() + next.size() / 2, next.size() - next.size() / 2);
     recogniser.StopListening();
     ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); }, [&] { return !heard.results.empty(); }, 30s));

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Fits the recogniser's acceptance rule (PocketSphinxRecognition::DefaultAcceptWeights).
+
+    BENCH_ACCEPT_EN=none BENCH_ACCEPT_FR=none BENCH_FEATURES=cal.csv \
+        bench_recognition --calibrate --threads 8
+    bench/recognition/fit_accept.py cal.csv [outside weight, default 3]
+
+Features written with every phrase taken (no rule), one line per decode. A logistic
+regression per language; outside sentences weigh more, since taking one acts on speech
+that was no command. Prints the weights (bias first, in Evidence::Features() order) and
+what the rule keeps on the same set at a few biases around 0.
+"""
+import csv
+import math
+import sys
+
+
+def fit(rows, outside_weight):
+    names = [k for k in rows[0] if k.startswith('f')]
+    x = [[float(r[n]) for n in names] for r in rows]
+    y = [int(r['take']) for r in rows]
+    outside = [r['kind'] == 'outside' for r in rows]
+    n = len(names)
+    # Standardised for the descent, then back to the raw features.
+    mean = [sum(v[i] for v in x) / len(x) for i in range(n)]
+    sd = [max(1e-9, math.sqrt(sum((v[i] - mean[i]) ** 2 for v in x) / len(x))) for i in range(n)]
+    z = [[(v[i] - mean[i]) / sd[i] for i in range(n)] for v in x]
+    w = [0.0] * (n + 1)
+    for _ in range(3000):
+        grad = [0.0] * (n + 1)
+        total = 0.0
+        for zi, t, o in zip(z, y, outside):
+            s = w[0] + sum(w[i + 1] * zi[i] for i in range(n))
+            p = 1 / (1 + math.exp(-max(-30.0, min(30.0, s))))
+            c = 1.0 if t else (outside_weight if o else 1.0)
+            e = (p - t) * c
+            grad[0] += e
+            for i in range(n):
+                grad[i + 1] += e * zi[i]
+            total += c
+        for i in range(n + 1):
+            w[i] -= 0.5 * grad[i] / total
+    raw = [w[0] - sum(w[i + 1] * mean[i] / sd[i] for i in range(n))] + [w[i + 1] / sd[i] for i in range(n)]
+    return raw, x, y, outside
+
+
+def report(rows, raw, x, y, outside, bias):
+    stats = {}
+    for r, v, t, o in zip(rows, x, y, outside):
+        key = r['language'] + (' clean' if r['noise'] == '0' else ' 10 dB' if r['noise'] == '2' else ' 20 dB')
+        s = stats.setdefault(key, [0, 0, 0, 0])
+        kept = raw[0] + bias + sum(raw[i + 1] * v[i] for i in range(len(v))) >= 0
+        if o:
+            s[2] += kept
+            s[3] += 1
+        else:
+            s[0] += kept and t
+            s[1] += 1
+    parts = []
+    for key, s in sorted(stats.items()):
+        parts.append('%s %.1f %% right' % (key, 100.0 * s[0] / max(1, s[1])))
+    accepted = sum(s[2] for s in stats.values())
+    total = sum(s[3] for s in stats.values())
+    return '; '.join(parts) + '; false accepts %.1f %% (%d/%d)' % (100.0 * accepted / max(1, total), accepted, total)
+
+
+def main():
+    rows = list(csv.DictReader(open(sys.argv[1])))
+    outside_weight = float(sys.argv[2]) if len(sys.argv) > 2 else 3.0
+    for language in sorted({r['language'] for r in rows}):
+        subset = [r for r in rows if r['language'] == language]
+        raw, x, y, outside = fit(subset, outside_weight)
+        print('%s: {%s}' % (language, ', '.join('%.6g' % v for v in raw)))
+        for bias in (-1.0, -0.5, 0.0, 0.5, 1.0):
+            print('  bias %+.1f: %s' % (bias, report(subset, raw, x, y, outside, bias)))
+
+
+if __name__ == '__main__':
+    main()
