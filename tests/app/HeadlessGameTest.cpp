@@ -9,10 +9,18 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <arpa/inet.h>
+#include <atomic>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "nlohmann/json.hpp"
+#include "tests/online/BackOfficeProcess.h"
 
 namespace {
 
@@ -22,13 +30,12 @@ struct ScriptRun {
     std::vector<std::string> errors;
 };
 
-ScriptRun RunScript(const std::string& script, const std::string& flags, const std::string& environment = "") {
-    const auto dataDir = std::filesystem::temp_directory_path() / ("echogrid-headless-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dataDir);
-    const std::string source = ECHOGRID_SOURCE_DIR;
-    const std::string command = environment + std::string(ECHOGRID_EXECUTABLE) + " --headless --data-dir " + dataDir.string() +
-                                " --backoffice http://127.0.0.1:9/ --script " + source + "/tests/app/headless/" +
-                                script + " " + flags + " 2>/dev/null";
+// Runs `script` (a path) on the data folder given, which is kept.
+ScriptRun RunScriptIn(const std::filesystem::path& dataDir, const std::string& script, const std::string& flags,
+                      const std::string& environment = "", const std::string& backOffice = "http://127.0.0.1:9/") {
+    const std::string command = environment + std::string(ECHOGRID_EXECUTABLE) + " --headless --data-dir " +
+                                dataDir.string() + " --backoffice " + backOffice + " --script " + script + " " + flags +
+                                " 2>/dev/null";
     ScriptRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -44,6 +51,14 @@ ScriptRun RunScript(const std::string& script, const std::string& flags, const s
         line.clear();
     }
     ::pclose(pipe);
+    return run;
+}
+
+ScriptRun RunScript(const std::string& script, const std::string& flags, const std::string& environment = "") {
+    const auto dataDir = std::filesystem::temp_directory_path() / ("echogrid-headless-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    ScriptRun run = RunScriptIn(dataDir, std::string(ECHOGRID_SOURCE_DIR) + "/tests/app/headless/" + script, flags,
+                                environment);
     std::filesystem::remove_all(dataDir);
     return run;
 }
@@ -389,3 +404,96 @@ TEST(TtyGame, AFirstStartSpeaksTheTerminalsLanguage) {
         std::filesystem::remove(errFile);
     }
 }
+
+#ifdef ECHOGRID_BACKOFFICE_EXE
+// Answers every request with a 200 whose body is not what any client expects.
+class GarbageServer {
+public:
+    GarbageServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 16) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~GarbageServer() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (listener_ >= 0) ::close(listener_);
+    }
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    int port() const { return port_; }
+    int served() const { return served_; }
+
+private:
+    void Serve() {
+        static constexpr char kAnswer[] =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 21\r\nConnection: close\r\n\r\n<html>{\"grids\": [1,";
+        while (!stop_) {
+            pollfd ready{listener_, POLLIN, 0};
+            if (::poll(&ready, 1, 50) <= 0) continue;
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0) continue;
+            char request[4096];
+            (void)::recv(client, request, sizeof request, 0);
+            (void)::send(client, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
+            ::close(client);
+            ++served_;
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> served_{0};
+    std::thread thread_;
+};
+
+// The back office up, then stopped, then answering garbage, then back: each start plays
+// from the caches and the grid keeps every word found.
+TEST(HeadlessBackOffice, AGridKeepsItsProgressWhileTheBackOfficeStopsAnswersGarbageAndComesBack) {
+    const std::string source = ECHOGRID_SOURCE_DIR;
+    const auto script = [&](const char* name) { return source + "/tests/app/headless/" + name; };
+    const auto dataDir = std::filesystem::temp_directory_path() / ("echogrid-bo-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    const std::string flags = "--lang en --seed 7";
+
+    std::string why;
+    auto backOffice = std::make_unique<echogrid::testing::BackOfficeProcess>();
+    ASSERT_TRUE(backOffice->Start(ECHOGRID_BACKOFFICE_EXE, source + "/content", &why)) << why;
+    const std::string url = backOffice->BaseUrl();
+    const ScriptRun first = RunScriptIn(dataDir, script("backoffice_leave.txt"), flags, "", url);
+    ASSERT_EQ(first.dumps.size(), 1u);
+    EXPECT_EQ(first.dumps[0]["menu"], "MainMenu");
+
+    backOffice->Stop();  // the same address, nobody listening
+    const ScriptRun down = RunScriptIn(dataDir, script("backoffice_resume.txt"), flags, "", url);
+    ASSERT_EQ(down.dumps.size(), 2u);
+    EXPECT_EQ(down.dumps[0]["menu"], "Game");
+    EXPECT_EQ(Rows(down.dumps[0])[0], ".MAST");
+    EXPECT_EQ(Rows(down.dumps[1])[1], "OUTER");
+
+    GarbageServer garbage;
+    ASSERT_GT(garbage.port(), 0);
+    const ScriptRun junk = RunScriptIn(dataDir, script("backoffice_check.txt"), flags, "", garbage.BaseUrl());
+    ASSERT_EQ(junk.dumps.size(), 1u);
+    EXPECT_GT(garbage.served(), 0);
+    EXPECT_EQ(junk.dumps[0]["menu"], "Game");
+    EXPECT_EQ(Rows(junk.dumps[0])[0], ".MAST");
+    EXPECT_EQ(Rows(junk.dumps[0])[1], "OUTER");
+
+    backOffice = std::make_unique<echogrid::testing::BackOfficeProcess>();
+    ASSERT_TRUE(backOffice->Start(ECHOGRID_BACKOFFICE_EXE, source + "/content", &why)) << why;
+    const ScriptRun back = RunScriptIn(dataDir, script("backoffice_check.txt"), flags, "", backOffice->BaseUrl());
+    ASSERT_EQ(back.dumps.size(), 1u);
+    EXPECT_EQ(Rows(back.dumps[0])[0], ".MAST");
+    EXPECT_EQ(Rows(back.dumps[0])[1], "OUTER");
+    std::filesystem::remove_all(dataDir);
+}
+#endif
