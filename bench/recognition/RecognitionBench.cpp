@@ -108,8 +108,11 @@ const std::vector<Voice> kVoicesEn = {{"en-us", 50, 175}, {"en-us+f3", 70, 150},
                                       {"gmw/en", 55, 175}};
 const std::vector<Voice> kVoicesFr = {{"fr", 50, 175}, {"fr+f3", 70, 150}, {"fr+m3", 35, 210},
                                       {"fr-be", 55, 175}};
-const std::vector<Voice> kCalibrationVoicesEn = {{"en-us+m1", 45, 165}, {"en-us+f2", 60, 190}};
-const std::vector<Voice> kCalibrationVoicesFr = {{"fr+m1", 45, 165}, {"fr+f2", 60, 190}};
+// Pitches and rates as far apart as the main set's, with voices of their own.
+const std::vector<Voice> kCalibrationVoicesEn = {{"en-us+m1", 45, 165}, {"en-us+f2", 60, 190}, {"en-us+m4", 30, 200},
+                                                 {"en-us+f4", 80, 140}};
+const std::vector<Voice> kCalibrationVoicesFr = {{"fr+m1", 45, 165}, {"fr+f2", 60, 190}, {"fr+m4", 30, 200},
+                                                 {"fr+f4", 80, 140}};
 
 enum class Kind { Command, Number, Answer, Outside };
 const char* KindName(Kind k) {
@@ -309,10 +312,12 @@ Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGri
 // the game screen's vocabulary beside it.
 const std::vector<std::string> kCalibrationAnswersEn = {
     "apple", "river", "cloud", "bread", "tiger", "window", "silver", "castle", "pencil", "summer", "honey", "lemon",
-    "forest", "planet", "candle", "up", "ox", "egg", "ant", "arm", "owl", "sea", "key", "map", "fog"};
+    "forest", "planet", "candle", "up", "ox", "egg", "ant", "arm", "owl", "sea", "key", "map", "fog", "cat", "dog",
+    "hat", "bus", "cup", "fan", "jar", "log", "mud", "pig", "rug"};
 const std::vector<std::string> kCalibrationAnswersFr = {
     "pomme", "nuit", "nuage", "tigre", "crayon", "pluie", "miel", "citron", "forêt", "bougie", "soleil",
-    "eau", "feu", "lac", "sel", "dos", "roc", "zoo", "vin"};
+    "eau", "feu", "lac", "sel", "dos", "roc", "zoo", "vin", "bas", "fil", "jus", "mur", "pot", "vue", "bec", "ski",
+    "sac", "gel"};
 
 void AddCalibrationAnswers(Catalogue& cat) {
     for (const std::string language : {"en", "fr"}) {
@@ -495,12 +500,11 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
     bool fallback = false;
     Catalogue cat = Build(content, calibrate, &fallback);
     if (calibrate) AddCalibrationAnswers(cat);
-    const size_t voiceCount = 4;  // per language; calibration has 2
     const auto voicesOf = [&](const std::string& language) -> const std::vector<Voice>& {
         if (calibrate) return language == "en" ? kCalibrationVoicesEn : kCalibrationVoicesFr;
         return language == "en" ? kVoicesEn : kVoicesFr;
     };
-    const size_t perItem = calibrate ? 2 : voiceCount;
+    const size_t perItem = voicesOf("en").size();  // as many per language
 
     // Quick: a sample of each kind, every voice and noise level.
     std::vector<size_t> chosen;
@@ -620,8 +624,7 @@ int VersusContinuous(const fs::path& content, int runs) {
     SaveWavMono16(wav, pcm, kRate);
     SaveWavMono16(silence, std::vector<int16_t>(kRate / 10, 0), kRate);
 
-    PocketSphinxRecognition::Options options;
-    options.input = PocketSphinxRecognition::AudioInput::Pushed;
+    PocketSphinxRecognition::Options options = BenchOptions();
     options.grammarDumpPrefix = (dir / "grammar").string();
     PocketSphinxRecognition recogniser(options);
     bool done = false;

@@ -489,11 +489,8 @@ private:
         if (garbage_.empty()) return;
         {
             std::lock_guard lock(LibraryMutex());
-            // Beams as wide as the phrases', so that the loop is not the one to lose its best path.
-            std::vector<std::pair<std::string, std::string>> settings = {
-                {"-beam", "1e-70"}, {"-pbeam", "1e-70"}, {"-wbeam", "1e-50"}, {"-topn", "16"}};
-            settings.insert(settings.end(), options_.phoneDecoderSettings.begin(), options_.phoneDecoderSettings.end());
-            loopConfig_ = Configure(hmm, dict, {}, settings);
+            // The library's beams: wider ones double the decoding time and tell no better.
+            loopConfig_ = Configure(hmm, dict, {}, options_.phoneDecoderSettings);
             if (loopConfig_ != nullptr) loop_ = ps_init(loopConfig_);
         }
         if (loop_ == nullptr) return;
@@ -690,8 +687,8 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
 // voices, answers and outside sentences), outside sentences weighing three times.
 std::map<std::string, std::vector<double>> PocketSphinxRecognition::DefaultAcceptWeights() {
     return {
-        {"en", {-2.9813, 0.188031, 3.38206, -1.35837, 0.655188, 4.38114, -2.11074, 3.3539, -3.75081, 0.0792866}},
-        {"fr", {-2.88317, 1.5816, 0.797043, -1.2008, 0.458814, 0.624315, -0.632188, 1.01829, -0.835059, 0.0892441}},
+        {"en", {2.15144, -0.236559, 1.6594, 0.183199, 0.742034, 5.45944, 1.07233, 1.70281, -3.18412, 0.120758}},
+        {"fr", {0.88122, 0.763397, 1.19531, -0.823198, 0.440462, 2.06123, 0.711361, 0.235605, -0.828642, 0.0954314}},
     };
 }
 
