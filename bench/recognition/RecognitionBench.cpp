@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench/recognition/NoiseMix.h"
+#include "bench/recognition/ScreenVocabularies.h"
 #include "platform/backends/Espeak.h"
 #include "platform/backends/PcmAudio.h"
 #include "platform/backends/PocketSphinxRecognition.h"
@@ -187,9 +188,10 @@ std::vector<Answers> LoadGrids(const fs::path& content) {
     return grids;
 }
 
-// What each screen listens for, by command value, as the screens hand it over: the
-// commands it handles, numbers where one is taken, and on the game screen the selected
-// word's answer with its homophones.
+// What each screen listens for, by command value, when the game's own vocabularies are
+// not given (--vocabularies, as scripts/bench-recognition does): the commands it handles,
+// numbers where one is taken, and on the game screen the selected word's answer with its
+// homophones.
 struct Screen {
     const char* name;
     std::set<int> commands;
@@ -236,6 +238,9 @@ std::vector<std::string> ScreenPhrases(const Screen& screen, const std::vector<R
 // Each phrasing is tried on the first screen that handles its command; numbered commands
 // with every number; answers on the game screen with that answer; sentences outside the
 // vocabulary on the game screen (the largest vocabulary) with a grid's first answer.
+// By language, the vocabularies the game handed the recogniser on each screen.
+std::map<std::string, std::vector<echogrid::bench::ScreenVocabulary>> gGameVocabularies;
+
 Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGrids) {
     Catalogue cat;
     std::ifstream in(content / "voice_commands.json");
@@ -252,30 +257,69 @@ Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGri
         for (const auto& r : json)
             records.push_back({r.value("command", -1), r.value("parameter", 0) == 1,
                                SplitBars(r.value(language == "en" ? "en_language" : "fr_language", ""))});
-        std::map<std::string, int> screenGrammar;
-        for (const auto& screen : kScreens) {
-            screenGrammar[screen.name] = static_cast<int>(cat.grammars.size());
-            cat.grammars.push_back({language, ScreenPhrases(screen, records, numbers)});
+        // Each phrasing is decoded with the first screen that takes it: the game's own
+        // vocabularies when they were read (--vocabularies), the table above otherwise.
+        std::vector<int> screenGrammars;
+        int gameGrammar = -1;
+        std::vector<std::set<std::string>> screenPhrases;
+        const auto fromGame = gGameVocabularies.find(language);
+        if (fromGame != gGameVocabularies.end()) {
+            std::set<std::string> catalogue;  // every phrase the catalogue can give, numbers included
+            for (const auto& r : records)
+                for (const auto& p : r.phrasings) {
+                    if (p.empty()) continue;
+                    if (!r.numbered) catalogue.insert(p);
+                    for (size_t n = 0; r.numbered && n < numbers.size(); ++n) {
+                        catalogue.insert(p + " " + numbers[n]);
+                        catalogue.insert(p + " " + std::to_string(n + 1));
+                    }
+                }
+            for (const auto& screen : fromGame->second) {
+                screenGrammars.push_back(static_cast<int>(cat.grammars.size()));
+                screenPhrases.emplace_back(screen.phrases.begin(), screen.phrases.end());
+                cat.grammars.push_back({language, screen.phrases});
+                if (gameGrammar < 0 && screen.screen == "Game/WordWritingPopup") {
+                    // The game screen without the answer selected when it was dumped.
+                    Grammar commands{language, {}};
+                    for (const auto& p : screen.phrases)
+                        if (catalogue.contains(p)) commands.phrases.push_back(p);
+                    gameGrammar = static_cast<int>(cat.grammars.size());
+                    cat.grammars.push_back(std::move(commands));
+                }
+            }
+            if (gameGrammar < 0) std::fprintf(stderr, "no game screen among the %s vocabularies\n", language.c_str());
+        } else {
+            for (const auto& screen : kScreens) {
+                if (std::string(screen.name) == "game") gameGrammar = static_cast<int>(cat.grammars.size());
+                screenGrammars.push_back(static_cast<int>(cat.grammars.size()));
+                cat.grammars.push_back({language, ScreenPhrases(screen, records, numbers)});
+            }
         }
-        const auto firstScreen = [&](int command) -> const Screen* {
-            for (const auto& s : kScreens)
-                if (s.commands.contains(command)) return &s;
-            return nullptr;
+        // The grammar a phrasing is tried on, or -1 when no screen takes it.
+        const auto grammarFor = [&](const Record& r, const std::string& p) -> int {
+            if (fromGame != gGameVocabularies.end()) {
+                const std::string said = r.numbered ? p + " " + numbers.front() : p;
+                for (size_t s = 0; s < screenPhrases.size(); ++s)
+                    if (screenPhrases[s].contains(said)) return screenGrammars[s];
+                return -1;
+            }
+            for (size_t s = 0; s < kScreens.size(); ++s)
+                if (kScreens[s].commands.contains(r.command)) return screenGrammars[s];
+            return -1;
         };
         const auto withAnswer = [&](const std::vector<std::string>& spellings) {
-            Grammar g = cat.grammars[screenGrammar["game"]];
+            Grammar g = gameGrammar >= 0 ? cat.grammars[static_cast<size_t>(gameGrammar)] : Grammar{language, {}};
             g.phrases.insert(g.phrases.end(), spellings.begin(), spellings.end());
             cat.grammars.push_back(std::move(g));
             return static_cast<int>(cat.grammars.size()) - 1;
         };
         std::set<std::string> seen;
         for (const auto& r : records) {
-            const Screen* screen = firstScreen(r.command);
-            if (screen == nullptr) continue;
-            const int g = screenGrammar[screen->name];
             const std::set<std::string> same(r.phrasings.begin(), r.phrasings.end());
             for (const auto& p : r.phrasings) {
-                if (p.empty() || !seen.insert(p).second) continue;
+                if (p.empty()) continue;
+                const int g = grammarFor(r, p);
+                if (g < 0 || !seen.insert(p).second) continue;
                 if (!r.numbered) {
                     cat.items.push_back({language, Kind::Command, p, same, g});
                     continue;
@@ -300,7 +344,7 @@ Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGri
                                      std::set<std::string>(spellings.begin(), spellings.end()),
                                      withAnswer(spellings)});
         }
-        const int outsideGrammar = first ? withAnswer(first->words.front()) : screenGrammar["game"];
+        const int outsideGrammar = first ? withAnswer(first->words.front()) : gameGrammar;
         const auto& outside = calibration ? (language == "en" ? kCalibrationOutsideEn : kCalibrationOutsideFr)
                                           : (language == "en" ? kOutsideEn : kOutsideFr);
         for (const auto& o : outside) cat.items.push_back({language, Kind::Outside, o, {}, outsideGrammar});
@@ -708,9 +752,18 @@ int main(int argc, char** argv) {
         else if (a == "--threads" && i + 1 < argc) threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         else if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--content" && i + 1 < argc) content = argv[++i];
+        else if (a == "--vocabularies" && i + 1 < argc && std::string(argv[i + 1]).size() > 3 &&
+                 std::string(argv[i + 1])[2] == '=') {
+            const std::string value = argv[++i];
+            std::string error;
+            if (!echogrid::bench::ReadScreenVocabularies(value.substr(3), gGameVocabularies[value.substr(0, 2)], error)) {
+                std::fprintf(stderr, "--vocabularies: %s\n", error.c_str());
+                return 2;
+            }
+        }
         else {
             std::fprintf(stderr, "usage: %s [--quick] [--calibrate] [--versus-continuous] [--threads N] [--runs N] "
-                                 "[--content DIR]\n", argv[0]);
+                                 "[--content DIR] [--vocabularies LANG=DUMPS ...]\n", argv[0]);
             return 2;
         }
     }
