@@ -77,7 +77,7 @@ TEST_F(SpeakButtonTest, TheGameSpeakButtonHoldsToTalkWithOneButtonSound) {
     Up(speak);
     EXPECT_FALSE(platform.recognition.IsListening());
     EXPECT_EQ(platform.recognition.StopCount(), 1u);
-    // The design's button sound on the press, and no click of the toolkit button on top.
+    // The speak button's own sound on the press, and no click of the toolkit button on top.
     const Strings clips = ClipsBesidesHover();
     EXPECT_EQ(Strings(clips.begin() + static_cast<std::ptrdiff_t>(std::min(before, clips.size())), clips.end()),
               Strings{"touch_btn"});
