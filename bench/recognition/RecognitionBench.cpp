@@ -642,8 +642,9 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
     return 0;
 }
 
-// Issue-5 figure: a 2-second utterance, a 200-phrase grammar, against pocketsphinx_continuous
-// decoding the same WAV with the same grammar file and dictionary.
+// A 2-second utterance, a 200-phrase grammar, against pocketsphinx_continuous decoding the
+// same WAV with the same grammar file and dictionary, with its own search settings and
+// with the recogniser's phrase search settings.
 int VersusContinuous(const fs::path& content, int runs) {
     bool fallback = false;
     const Catalogue cat = Build(content, false, &fallback);
@@ -696,10 +697,13 @@ int VersusContinuous(const fs::path& content, int runs) {
     }
 
     const std::string model = options.modelDir + "/" + options.acousticModel;
-    const auto continuous = [&](const std::string& file, std::string* out) {
+    std::string ourSearch;
+    for (const auto& [name, value] : PocketSphinxRecognition::PhraseSearchSettings()) ourSearch += " " + name + " " + value;
+    for (const auto& [name, value] : options.decoderSettings) ourSearch += " " + name + " " + value;
+    const auto continuous = [&](const std::string& file, std::string* out, const std::string& settings = "") {
         const std::string command = "pocketsphinx_continuous -hmm " + model + " -dict " + options.grammarDumpPrefix +
-                                    ".dict -fsg " + options.grammarDumpPrefix + ".fsg -dither yes -seed 1 -infile " +
-                                    file + " -logfn /dev/null 2>/dev/null";
+                                    ".dict -fsg " + options.grammarDumpPrefix + ".fsg -dither yes -seed 1" + settings +
+                                    " -infile " + file + " -logfn /dev/null 2>/dev/null";
         const auto start = Clock::now();
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) return -1.0;
@@ -710,17 +714,20 @@ int VersusContinuous(const fs::path& content, int runs) {
         if (out) *out = text;
         return status == 0 ? Ms(Clock::now() - start) : -1.0;
     };
-    std::vector<double> withSpeech, empty;
-    std::string printed;
+    std::vector<double> withSpeech, empty, sameSearch, sameSearchEmpty;
+    std::string printed, printedSame;
     for (int i = 0; i < runs; ++i) {
         withSpeech.push_back(continuous(wav, &printed));
         empty.push_back(continuous(silence, nullptr));
+        sameSearch.push_back(continuous(wav, &printedSame, ourSearch));
+        sameSearchEmpty.push_back(continuous(silence, nullptr, ourSearch));
     }
     if (withSpeech.front() < 0) {
         std::printf("pocketsphinx_continuous did not run (Debian package pocketsphinx)\n");
         return 1;
     }
-    while (!printed.empty() && (printed.back() == '\n' || printed.back() == ' ')) printed.pop_back();
+    for (std::string* text : {&printed, &printedSame})
+        while (!text->empty() && (text->back() == '\n' || text->back() == ' ')) text->pop_back();
     const double ours = Median(whole);
     const double theirs = Median(withSpeech) - Median(empty);
     std::printf("200-phrase grammar, 2 s utterance \"%s\", %d runs:\n", target.c_str(), runs);
@@ -733,6 +740,11 @@ int VersusContinuous(const fs::path& content, int runs) {
                 "decoding %.1f ms; it printed \"%s\"\n",
                 Median(withSpeech), Median(empty), theirs, printed.c_str());
     std::printf("  ratio ours / pocketsphinx_continuous decoding: %.2f\n", ours / theirs);
+    const double theirsSame = Median(sameSearch) - Median(sameSearchEmpty);
+    std::printf("  pocketsphinx_continuous with the recogniser's search settings (%s): decoding %.1f ms; "
+                "it printed \"%s\"\n",
+                ourSearch.c_str() + 1, theirsSame, printedSame.c_str());
+    std::printf("  ratio ours / pocketsphinx_continuous, same search settings: %.2f\n", ours / theirsSame);
     return 0;
 }
 

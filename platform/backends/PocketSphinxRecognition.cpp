@@ -181,9 +181,7 @@ public:
     // cost little and keep the right phrase alive in noise; silence between words is
     // likelier than the library's default assumes for commands said slowly.
     std::vector<std::pair<std::string, std::string>> PhraseSettings() const {
-        std::vector<std::pair<std::string, std::string>> settings = {
-            {"-beam", "1e-80"}, {"-pbeam", "1e-80"}, {"-wbeam", "1e-60"}, {"-topn", "16"},
-            {"-maxhmmpf", "-1"}, {"-silprob", "0.1"}};
+        auto settings = PocketSphinxRecognition::PhraseSearchSettings();
         settings.insert(settings.end(), options_.decoderSettings.begin(), options_.decoderSettings.end());
         return settings;
     }
@@ -757,6 +755,11 @@ void PocketSphinxRecognition::Enqueue(Command command) {
 
 void PocketSphinxRecognition::SetRecognitionLanguage(const std::string& languageCode) {
     Enqueue({Command::Kind::Language, {}, languageCode, {}});
+}
+
+std::vector<std::pair<std::string, std::string>> PocketSphinxRecognition::PhraseSearchSettings() {
+    return {{"-beam", "1e-80"}, {"-pbeam", "1e-80"}, {"-wbeam", "1e-60"},
+            {"-topn", "16"},    {"-maxhmmpf", "-1"}, {"-silprob", "0.1"}};
 }
 
 void PocketSphinxRecognition::SetGrammar(std::vector<std::string> phrases) {

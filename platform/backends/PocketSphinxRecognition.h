@@ -111,6 +111,8 @@ public:
     // grammar it started with.
     void SetGrammar(std::vector<std::string> phrases);
     void SetVocabulary(std::vector<std::string> phrases) override { SetGrammar(std::move(phrases)); }
+    // pocketsphinx settings of the phrase search before Options::decoderSettings.
+    static std::vector<std::pair<std::string, std::string>> PhraseSearchSettings();
     // Audio for the utterance under way: mono signed 16-bit at 16 kHz. Ignored while
     // not listening.
     void PushAudio(const int16_t* samples, size_t count);
