@@ -286,10 +286,18 @@ void Input::NotifyBackKey() {
     MainThreadQueue::Post([] { backFrame_ = Time::frameCount(); });
 }
 
-bool Input::BackKeyDown() {
+bool Input::Pressed() {
     if (backFrame_ == Time::frameCount()) return true;
     backFrame_ = -1;  // asked in any other frame: that press is over
     return false;
+}
+
+bool Input::BackKeyDown() { return Pressed() && captor_ == nullptr; }
+
+bool Input::BackKeyDownFor(const void* owner) {
+    if (!Pressed() || captor_ != owner) return false;
+    backFrame_ = -1;  // spent: whatever runs later in this frame does not hear it
+    return true;
 }
 
 }  // namespace echogrid::engine::ui

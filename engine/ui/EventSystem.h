@@ -88,12 +88,23 @@ public:
     // travels through the main-thread queue, so a runtime torn down before that frame
     // drops it, and any thread may report it.
     static void NotifyBackKey();
+    // False for everyone while an owner holds the back key.
     static bool BackKeyDown();
+    // A screen over everything (an interstitial) takes the back key for itself, so that
+    // one press does not also close what lies beneath it.
+    static void CaptureBackKey(const void* owner) { captor_ = owner; }
+    static void ReleaseBackKey(const void* owner) {
+        if (captor_ == owner) captor_ = nullptr;
+    }
+    static bool BackKeyDownFor(const void* owner);
     static void SetMousePosition(Vector2 position) { mouse_ = position; }
     static Vector2 mousePosition() { return mouse_; }
 
 private:
+    static bool Pressed();
+
     static inline int64_t backFrame_ = -1;  // the frame the press was delivered in
+    static inline const void* captor_ = nullptr;
     static inline Vector2 mouse_{};
 };
 

@@ -25,15 +25,18 @@ namespace {
 class HouseInterstitialTimer : public engine::Component {
 public:
     HouseInterstitialTimer(double seconds, std::weak_ptr<HouseAds*> ads) : left_(seconds), ads_(std::move(ads)) {}
+    ~HouseInterstitialTimer() override { ui::Input::ReleaseBackKey(this); }
 
     void Close() {
         if (auto ads = ads_.lock()) (*ads)->CloseInterstitial();
     }
 
 protected:
+    void OnEnable() override { ui::Input::CaptureBackKey(this); }
+    void OnDisable() override { ui::Input::ReleaseBackKey(this); }
     void Update() override {
         left_ -= engine::Time::unscaledDeltaTime();
-        if (left_ <= 0.0 || ui::Input::BackKeyDown()) Close();
+        if (left_ <= 0.0 || ui::Input::BackKeyDownFor(this)) Close();
     }
 
 private:

@@ -10,6 +10,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Clickable.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "platform/DiskFileSystem.h"
@@ -138,6 +139,37 @@ TEST_F(HouseAdsTest, InterstitialClosesByItselfAfterItsSeconds) {
     Advance(0.2);
     EXPECT_EQ(ads.InterstitialScreen(), nullptr);
     EXPECT_EQ(events.seen.back(), "closed Interstitial");
+}
+
+// Hears the back key as any screen beneath the interstitial does.
+class BackKeyProbe : public engine::Component {
+public:
+    int heard = 0;
+
+protected:
+    void Update() override { heard += engine::ui::Input::BackKeyDown() ? 1 : 0; }
+};
+
+TEST_F(HouseAdsTest, TheBackKeyClosesTheInterstitialAndNothingBeneathHearsIt) {
+    HouseAds ads(disk, kHouseAdsFile);
+    AdsEvents events(ads);
+    ads.LoadInterstitial("unit-video");
+    ads.Poll();
+    auto* before = SceneObject::Create("Before")->AddComponent<BackKeyProbe>();
+    ASSERT_TRUE(ads.ShowInterstitial());
+    auto* after = SceneObject::Create("After")->AddComponent<BackKeyProbe>();
+    RunFrames(2);
+    engine::ui::Input::NotifyBackKey();
+    RunFrames(2);
+    EXPECT_EQ(ads.InterstitialScreen(), nullptr);
+    EXPECT_EQ(events.seen.back(), "closed Interstitial");
+    EXPECT_EQ(before->heard, 0);
+    EXPECT_EQ(after->heard, 0);
+
+    engine::ui::Input::NotifyBackKey();  // the interstitial gone, the screens hear it again
+    RunFrames(2);
+    EXPECT_EQ(before->heard, 1);
+    EXPECT_EQ(after->heard, 1);
 }
 
 TEST_F(HouseAdsTest, DestroyingTheInterstitialRemovesItsScreenWithoutAClose) {
