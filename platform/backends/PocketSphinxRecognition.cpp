@@ -140,9 +140,12 @@ public:
         }
         std::string lm;
         if (!options.languageModel.empty()) lm = (dir / options.languageModel).string();
+        // Grammars only need their own words: those of the dictionary are looked up in a
+        // compact copy and added one by one. A language model needs the whole of it.
+        wordsAdded_ = lm.empty() && dictionary_.Load(dict);
         {
             std::lock_guard lock(LibraryMutex());
-            config_ = Configure(hmm, dict, lm, PhraseSettings());
+            config_ = Configure(hmm, wordsAdded_ ? std::string() : dict, lm, PhraseSettings());
             if (config_ != nullptr) ps_ = ps_init(config_);
         }
         if (ps_ == nullptr) {
@@ -161,15 +164,15 @@ public:
                 extraWords_.emplace_back(std::move(token), phone);
             }
         }
-        if (options_.rejectOutOfVocabulary) StartPhoneDecoder(hmm, dict);
+        if (options_.rejectOutOfVocabulary) StartPhoneDecoder(hmm);
     }
 
     // Dither: stretches of exact digital silence (synthesised or pushed audio) otherwise
     // upset the features and the search ends nowhere. A fixed seed keeps runs repeatable.
     static cmd_ln_t* Configure(const std::string& hmm, const std::string& dict, const std::string& lm,
                                const std::vector<std::pair<std::string, std::string>>& settings) {
-        std::vector<std::string> args = {"-hmm", hmm, "-dict", dict, "-dither", "yes", "-seed", "1",
-                                         "-logfn", "/dev/null"};
+        std::vector<std::string> args = {"-hmm", hmm, "-dither", "yes", "-seed", "1", "-logfn", "/dev/null"};
+        if (!dict.empty()) args.insert(args.end(), {"-dict", dict});
         if (!lm.empty()) args.insert(args.end(), {"-lm", lm});
         for (const auto& [name, value] : settings) args.insert(args.end(), {name, value});
         std::vector<char*> argv;
@@ -354,8 +357,7 @@ private:
         if (fresh) {
             const bool dictionaryLanguage = (phoneSet_ == pronunciation::PhoneSet::English) == (language == "en");
             if (dictionaryLanguage && PlainToken(word)) {
-                if (char* known = ps_lookup_word(ps_, word.c_str())) {
-                    ckd_free(known);
+                if (KnownWord(word)) {
                     entry.tokens.push_back(word);
                     entry.pronunciations.insert("");  // the dictionary's own, alternates included
                     wordOf_.emplace(word, word);
@@ -370,6 +372,25 @@ private:
         // The word as said within this phrase, when it differs from the word alone.
         if (!contextIpa.empty() && !entry.tokens.empty()) AddPronunciations(entry, word, Variants(contextIpa, language, 1));
         return entry.tokens;
+    }
+
+    // Whether the dictionary has the word, added to the decoder with its alternates
+    // ("word(2)" ...) when the decoder was started without the dictionary.
+    bool KnownWord(const std::string& word) {
+        if (!wordsAdded_) {
+            char* known = ps_lookup_word(ps_, word.c_str());
+            const bool found = known != nullptr;
+            ckd_free(known);
+            return found;
+        }
+        const auto pronunciations = dictionary_.Lookup(word);
+        int added = 0;
+        for (size_t i = 0; i < pronunciations.size(); ++i) {
+            const std::string name = i == 0 ? word : word + "(" + std::to_string(i + 1) + ")";
+            if (ps_add_word(ps_, name.c_str(), pronunciations[i].c_str(), FALSE) >= 0) ++added;
+            else if (i == 0) return false;
+        }
+        return added > 0;
     }
 
     int32 Scaled(double logProbability) const {
@@ -483,12 +504,14 @@ private:
 
     // A second decoder on the same model hearing any run of phones, to measure how well
     // the best phrase fits against anything at all.
-    void StartPhoneDecoder(const std::string& hmm, const std::string& dict) {
+    void StartPhoneDecoder(const std::string& hmm) {
         if (garbage_.empty()) return;
         {
             std::lock_guard lock(LibraryMutex());
             // The library's beams: wider ones double the decoding time and tell no better.
-            loopConfig_ = Configure(hmm, dict, {}, options_.phoneDecoderSettings);
+            // No dictionary: its only words are the phones added below, and a second copy
+            // of the whole pronouncing dictionary would cost tens of MiB.
+            loopConfig_ = Configure(hmm, {}, {}, options_.phoneDecoderSettings);
             if (loopConfig_ != nullptr) loop_ = ps_init(loopConfig_);
         }
         if (loop_ == nullptr) return;
@@ -538,6 +561,8 @@ private:
     pronunciation::PhoneSet phoneSet_;
     cmd_ln_t* config_ = nullptr;
     cmd_ln_t* loopConfig_ = nullptr;
+    pronunciation::PronouncingDictionary dictionary_;
+    bool wordsAdded_ = false;
     ps_decoder_t* ps_ = nullptr;
     ps_decoder_t* loop_ = nullptr;
     bool loopActive_ = false;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <type_traits>
 #include <utility>
 
 namespace echogrid::platform::pronunciation {
@@ -322,6 +323,58 @@ std::set<std::string> DictionaryPhones(const std::string& path) {
         }
     }
     return phones;
+}
+
+bool PronouncingDictionary::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    text_ = contents.str();
+    lines_.clear();
+    for (size_t start = 0; start < text_.size();) {
+        const size_t end = std::min(text_.find('\n', start), text_.size());
+        if (end > start && text_[start] != ' ' && text_[start] != '\t' && text_[start] != '#')
+            lines_.push_back(static_cast<uint32_t>(start));
+        start = end + 1;
+    }
+    std::stable_sort(lines_.begin(), lines_.end(), [this](uint32_t a, uint32_t b) { return BaseWord(a) < BaseWord(b); });
+    return true;
+}
+
+std::string_view PronouncingDictionary::BaseWord(uint32_t line) const {
+    const std::string_view rest(text_.data() + line, text_.size() - line);
+    std::string_view word = rest.substr(0, rest.find_first_of(" \t\r\n"));
+    // "word(2)": an alternate of "word"
+    if (word.size() > 3 && word.back() == ')') {
+        const size_t open = word.rfind('(');
+        if (open != std::string_view::npos && open > 0 && open + 2 < word.size() &&
+            std::all_of(word.begin() + static_cast<std::ptrdiff_t>(open) + 1, word.end() - 1,
+                        [](char c) { return c >= '0' && c <= '9'; }))
+            word = word.substr(0, open);
+    }
+    return word;
+}
+
+std::vector<std::string> PronouncingDictionary::Lookup(std::string_view word) const {
+    std::vector<std::string> found;
+    const auto [first, last] = std::equal_range(
+        lines_.begin(), lines_.end(), word, [this](const auto& a, const auto& b) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(a)>, uint32_t>) return BaseWord(a) < b;
+            else return a < BaseWord(b);
+        });
+    for (auto it = first; it != last; ++it) {
+        const std::string_view rest(text_.data() + *it, text_.size() - *it);
+        std::istringstream words{std::string(rest.substr(0, rest.find('\n')))};
+        std::string token, phones;
+        words >> token;
+        for (std::string phone; words >> phone;) {
+            if (phone.front() == '#') break;
+            phones += (phones.empty() ? "" : " ") + phone;
+        }
+        if (!phones.empty()) found.push_back(std::move(phones));
+    }
+    return found;
 }
 
 }  // namespace echogrid::platform::pronunciation

@@ -1,6 +1,7 @@
 #pragma once
 // Words and pronunciations for the recogniser's vocabulary.
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,5 +31,23 @@ std::string IpaToModelPhones(std::string_view ipa, std::string_view language = "
 // Every phone used in a pronunciation dictionary ("word PH1 PH2 ..." per line); empty
 // when the file cannot be read.
 std::set<std::string> DictionaryPhones(const std::string& path);
+
+// A pronouncing dictionary file ("word PH1 PH2 ..." per line, alternates as "word(2)")
+// kept as its text with a sorted index: a few MiB, where a decoder's own copy of the
+// English dictionary takes about twenty.
+class PronouncingDictionary {
+public:
+    // False when the file cannot be read.
+    bool Load(const std::string& path);
+    // The word's pronunciations, its own line first, then its alternates in file order;
+    // empty when the word is not in the dictionary.
+    std::vector<std::string> Lookup(std::string_view word) const;
+
+private:
+    std::string_view BaseWord(uint32_t line) const;
+
+    std::string text_;
+    std::vector<uint32_t> lines_;  // starts of the lines, sorted by word without "(n)"
+};
 
 }  // namespace echogrid::platform::pronunciation

@@ -130,6 +130,23 @@ TEST(Pronunciation, DictionaryPhonesAreEveryPhoneUsed) {
     EXPECT_TRUE(pronunciation::DictionaryPhones(path).empty());
 }
 
+TEST(Pronunciation, TheCompactDictionaryFindsAWordAndItsAlternatesWhateverTheirOrder) {
+    const std::string path = ::testing::TempDir() + "compact.dict";
+    {
+        std::ofstream out(path);
+        out << "row R OW # a comment\nline L AY N\nlin L IH N\nzed Z EH D\nline(2) L AY N AH\n\nlines L AY N Z\n";
+    }
+    pronunciation::PronouncingDictionary dictionary;
+    ASSERT_TRUE(dictionary.Load(path));
+    EXPECT_EQ(dictionary.Lookup("line"), (std::vector<std::string>{"L AY N", "L AY N AH"}));
+    EXPECT_EQ(dictionary.Lookup("row"), std::vector<std::string>{"R OW"});
+    EXPECT_EQ(dictionary.Lookup("lines"), std::vector<std::string>{"L AY N Z"});
+    EXPECT_TRUE(dictionary.Lookup("li").empty());
+    EXPECT_TRUE(dictionary.Lookup("").empty());
+    std::remove(path.c_str());
+    EXPECT_FALSE(pronunciation::PronouncingDictionary().Load(path));
+}
+
 TEST_F(SpeechRecognition, SynthesisedCommandsComeBackThroughTheGrammar) {
     PocketSphinxRecognition recogniser(Pushed());
     Listen(recogniser);
