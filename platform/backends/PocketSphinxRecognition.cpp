@@ -142,7 +142,8 @@ public:
         if (!options.languageModel.empty()) lm = (dir / options.languageModel).string();
         // Grammars only need their own words: those of the dictionary are looked up in a
         // compact copy and added one by one. A language model needs the whole of it.
-        wordsAdded_ = lm.empty() && dictionary_.Load(dict);
+        const bool dictionaryRead = dictionary_.Load(dict);
+        wordsAdded_ = lm.empty() && dictionaryRead;
         {
             std::lock_guard lock(LibraryMutex());
             config_ = Configure(hmm, wordsAdded_ ? std::string() : dict, lm, PhraseSettings());
@@ -154,7 +155,8 @@ public:
             return;
         }
         hasSearch_ = !lm.empty();
-        phones_ = pronunciation::DictionaryPhones(dict);
+        phones_ = dictionary_.Phones();
+        if (!wordsAdded_) dictionary_.Clear();  // the decoder holds the whole dictionary itself
         phones_.erase("SIL");
         phones_.erase("sil");
         for (const auto& phone : phones_) {

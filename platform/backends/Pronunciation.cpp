@@ -309,20 +309,26 @@ std::string IpaToModelPhones(std::string_view ipa, std::string_view language) {
     return out;
 }
 
-std::set<std::string> DictionaryPhones(const std::string& path) {
-    std::set<std::string> phones;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string word;
-        if (!(words >> word)) continue;
-        for (std::string phone; words >> phone;) {
-            if (phone.front() == '#') break;  // a comment after the pronunciation
-            phones.insert(phone);
-        }
+namespace {
+
+// The phones of one dictionary line after its word, up to a comment.
+std::vector<std::string> LinePhones(std::string_view line) {
+    std::istringstream words{std::string(line.substr(0, line.find('\n')))};
+    std::vector<std::string> phones;
+    std::string word;
+    words >> word;
+    for (std::string phone; words >> phone;) {
+        if (phone.front() == '#') break;  // a comment after the pronunciation
+        phones.push_back(std::move(phone));
     }
     return phones;
+}
+
+}  // namespace
+
+std::set<std::string> DictionaryPhones(const std::string& path) {
+    PronouncingDictionary dictionary;
+    return dictionary.Load(path) ? dictionary.Phones() : std::set<std::string>{};
 }
 
 bool PronouncingDictionary::Load(const std::string& path) {
@@ -334,8 +340,8 @@ bool PronouncingDictionary::Load(const std::string& path) {
     lines_.clear();
     for (size_t start = 0; start < text_.size();) {
         const size_t end = std::min(text_.find('\n', start), text_.size());
-        if (end > start && text_[start] != ' ' && text_[start] != '\t' && text_[start] != '#')
-            lines_.push_back(static_cast<uint32_t>(start));
+        const size_t word = text_.find_first_not_of(" \t\r", start);
+        if (word < end && text_[word] != '#') lines_.push_back(static_cast<uint32_t>(word));
         start = end + 1;
     }
     std::stable_sort(lines_.begin(), lines_.end(), [this](uint32_t a, uint32_t b) { return BaseWord(a) < BaseWord(b); });
@@ -364,17 +370,19 @@ std::vector<std::string> PronouncingDictionary::Lookup(std::string_view word) co
             else return a < BaseWord(b);
         });
     for (auto it = first; it != last; ++it) {
-        const std::string_view rest(text_.data() + *it, text_.size() - *it);
-        std::istringstream words{std::string(rest.substr(0, rest.find('\n')))};
-        std::string token, phones;
-        words >> token;
-        for (std::string phone; words >> phone;) {
-            if (phone.front() == '#') break;
+        std::string phones;
+        for (const auto& phone : LinePhones(std::string_view(text_).substr(*it)))
             phones += (phones.empty() ? "" : " ") + phone;
-        }
         if (!phones.empty()) found.push_back(std::move(phones));
     }
     return found;
+}
+
+std::set<std::string> PronouncingDictionary::Phones() const {
+    std::set<std::string> phones;
+    for (const uint32_t line : lines_)
+        for (auto& phone : LinePhones(std::string_view(text_).substr(line))) phones.insert(std::move(phone));
+    return phones;
 }
 
 }  // namespace echogrid::platform::pronunciation

@@ -42,6 +42,9 @@ public:
     // The word's pronunciations, its own line first, then its alternates in file order;
     // empty when the word is not in the dictionary.
     std::vector<std::string> Lookup(std::string_view word) const;
+    // Every phone the pronunciations use.
+    std::set<std::string> Phones() const;
+    void Clear() { *this = {}; }
 
 private:
     std::string_view BaseWord(uint32_t line) const;
