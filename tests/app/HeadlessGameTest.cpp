@@ -30,12 +30,8 @@ struct ScriptRun {
     std::vector<std::string> errors;
 };
 
-// Runs `script` (a path) on the data folder given, which is kept.
-ScriptRun RunScriptIn(const std::filesystem::path& dataDir, const std::string& script, const std::string& flags,
-                      const std::string& environment = "", const std::string& backOffice = "http://127.0.0.1:9/") {
-    const std::string command = environment + std::string(ECHOGRID_EXECUTABLE) + " --headless --data-dir " +
-                                dataDir.string() + " --backoffice " + backOffice + " --script " + script + " " + flags +
-                                " 2>/dev/null";
+// Runs a shell command line and sorts what the game printed.
+ScriptRun RunCommand(const std::string& command) {
     ScriptRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -52,6 +48,13 @@ ScriptRun RunScriptIn(const std::filesystem::path& dataDir, const std::string& s
     }
     ::pclose(pipe);
     return run;
+}
+
+// Runs `script` (a path) on the data folder given, which is kept.
+ScriptRun RunScriptIn(const std::filesystem::path& dataDir, const std::string& script, const std::string& flags,
+                      const std::string& environment = "", const std::string& backOffice = "http://127.0.0.1:9/") {
+    return RunCommand(environment + std::string(ECHOGRID_EXECUTABLE) + " --headless --data-dir " + dataDir.string() +
+                      " --backoffice " + backOffice + " --script " + script + " " + flags + " 2>/dev/null");
 }
 
 ScriptRun RunScript(const std::string& script, const std::string& flags, const std::string& environment = "") {
@@ -389,13 +392,8 @@ TEST(TtyGame, AFirstStartSpeaksTheTerminalsLanguage) {
         const std::string command = "(sleep 3; echo :quit) | env -u LC_ALL -u LC_MESSAGES LANG=" + std::string(c.lang) +
                                     " " + ECHOGRID_EXECUTABLE + " --tty --data-dir " + dataDir.string() +
                                     " --backoffice http://127.0.0.1:9/ 2>" + errFile;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string firstSpoken;
-        std::array<char, 4096> buffer{};
-        while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
-            if (firstSpoken.empty() && std::string(buffer.data()).rfind("speak: ", 0) == 0) firstSpoken = buffer.data();
-        ::pclose(pipe);
+        const ScriptRun run = RunCommand(command);
+        const std::string firstSpoken = run.speech.empty() ? "" : "speak: " + run.speech.front();
         std::ifstream err(errFile);
         const std::string log((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
         EXPECT_EQ(firstSpoken.rfind(c.firstWords, 0), 0u) << c.lang << ": " << firstSpoken;
