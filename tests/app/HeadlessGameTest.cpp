@@ -9,18 +9,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <arpa/inet.h>
-#include <atomic>
 #include <memory>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "nlohmann/json.hpp"
 #include "tests/online/BackOfficeProcess.h"
+#ifdef ECHOGRID_BACKOFFICE_EXE
+#include "tests/online/MisbehavingServer.h"
+#endif
 
 namespace {
 
@@ -404,55 +401,6 @@ TEST(TtyGame, AFirstStartSpeaksTheTerminalsLanguage) {
 }
 
 #ifdef ECHOGRID_BACKOFFICE_EXE
-// Answers every request with a 200 whose body is not what any client expects.
-class GarbageServer {
-public:
-    GarbageServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 16) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~GarbageServer() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (listener_ >= 0) ::close(listener_);
-    }
-    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-    int port() const { return port_; }
-    int served() const { return served_; }
-
-private:
-    void Serve() {
-        static constexpr char kAnswer[] =
-            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 21\r\nConnection: close\r\n\r\n<html>{\"grids\": [1,";
-        while (!stop_) {
-            pollfd ready{listener_, POLLIN, 0};
-            if (::poll(&ready, 1, 50) <= 0) continue;
-            const int client = ::accept(listener_, nullptr, nullptr);
-            if (client < 0) continue;
-            char request[4096];
-            (void)::recv(client, request, sizeof request, 0);
-            (void)::send(client, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
-            ::close(client);
-            ++served_;
-        }
-    }
-
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> served_{0};
-    std::thread thread_;
-};
-
 // The back office up, then stopped, then answering garbage, then back: each start plays
 // from the caches and the grid keeps every word found.
 TEST(HeadlessBackOffice, AGridKeepsItsProgressWhileTheBackOfficeStopsAnswersGarbageAndComesBack) {
@@ -477,11 +425,10 @@ TEST(HeadlessBackOffice, AGridKeepsItsProgressWhileTheBackOfficeStopsAnswersGarb
     EXPECT_EQ(Rows(down.dumps[0])[0], ".MAST");
     EXPECT_EQ(Rows(down.dumps[1])[1], "OUTER");
 
-    GarbageServer garbage;
-    ASSERT_GT(garbage.port(), 0);
-    const ScriptRun junk = RunScriptIn(dataDir, script("backoffice_check.txt"), flags, "", garbage.BaseUrl());
+    echogrid::testing::MisbehavingServer garbage;  // an HTML page where JSON is awaited
+    const ScriptRun junk = RunScriptIn(dataDir, script("backoffice_check.txt"), flags, "", garbage.BaseUrl("html"));
     ASSERT_EQ(junk.dumps.size(), 1u);
-    EXPECT_GT(garbage.served(), 0);
+    EXPECT_GT(garbage.Requests(), 0);
     EXPECT_EQ(junk.dumps[0]["menu"], "Game");
     EXPECT_EQ(Rows(junk.dumps[0])[0], ".MAST");
     EXPECT_EQ(Rows(junk.dumps[0])[1], "OUTER");

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "BackOfficeProcess.h"
+#include "MisbehavingServer.h"
 #include "OnlineTestSupport.h"
 #include "platform/backends/CurlHttpClient.h"
 
@@ -18,6 +19,7 @@ namespace echogrid {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::MisbehavingServer;
 using engine::LogLevel;
 
 // Runs frames in real time (the curl client's sockets pace them) until `done` or the limit.
@@ -109,52 +111,6 @@ TEST_F(LiveBackOfficeTest, AFormTheServerRefusesComesBackAsItsCode) {
 }
 
 #endif
-
-// Each route misbehaves in its own way; "/slow" holds its answer until the test ends.
-class MisbehavingServer {
-public:
-    MisbehavingServer() {
-        server_.Post(R"(/status500/.*)", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 500;
-            res.set_content(R"({"code":1,"content":{"version_nb":1}})", "application/json");
-        });
-        server_.Post(R"(/html/.*)", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<html><body>It works!</body></html>", "text/html");
-        });
-        server_.Post(R"(/code2/.*)", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(R"({"code":2,"content":"refused on purpose"})", "application/json");
-        });
-        server_.Post(R"(/slow/.*)", [this](const httplib::Request&, httplib::Response& res) {
-            while (!stopping_) std::this_thread::sleep_for(10ms);
-            res.set_content(R"({"code":1,"content":{"version_nb":1}})", "application/json");
-        });
-        server_.Post(R"(/truncated/.*)", [](const httplib::Request&, httplib::Response& res) {
-            // Promises 1000 bytes, sends 23, then drops the connection.
-            res.set_content_provider(1000, "application/json", [](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset == 0) sink.write(R"({"code":1,"content":{"v)", 23);
-                return offset == 0;
-            });
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // A stop() that comes before the listen loop has started is lost and the join hangs.
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~MisbehavingServer() {
-        stopping_ = true;
-        server_.stop();
-        thread_.join();
-    }
-    std::string BaseUrl(const std::string& route) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/" + route + "/";
-    }
-
-private:
-    httplib::Server server_;
-    std::atomic<bool> stopping_{false};
-    int port_ = 0;
-    std::thread thread_;
-};
 
 // A port that was free a moment ago: nothing listens there.
 int ClosedPort() {
