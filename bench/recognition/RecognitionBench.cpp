@@ -264,16 +264,11 @@ Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGri
         std::vector<std::set<std::string>> screenPhrases;
         const auto fromGame = gGameVocabularies.find(language);
         if (fromGame != gGameVocabularies.end()) {
-            std::set<std::string> catalogue;  // every phrase the catalogue can give, numbers included
-            for (const auto& r : records)
-                for (const auto& p : r.phrasings) {
-                    if (p.empty()) continue;
-                    if (!r.numbered) catalogue.insert(p);
-                    for (size_t n = 0; r.numbered && n < numbers.size(); ++n) {
-                        catalogue.insert(p + " " + numbers[n]);
-                        catalogue.insert(p + " " + std::to_string(n + 1));
-                    }
-                }
+            // Every phrase the catalogue can give, numbers included: a screen taking every command.
+            Screen everything{"everything", {}, false};
+            for (const auto& r : records) everything.commands.insert(r.command);
+            const auto all = ScreenPhrases(everything, records, numbers);
+            const std::set<std::string> catalogue(all.begin(), all.end());
             for (const auto& screen : fromGame->second) {
                 screenGrammars.push_back(static_cast<int>(cat.grammars.size()));
                 screenPhrases.emplace_back(screen.phrases.begin(), screen.phrases.end());
