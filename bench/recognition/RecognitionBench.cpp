@@ -11,7 +11,7 @@
 // --calibrate: other voices, other outside sentences and other answers, for tuning; the
 // main set is measured once with what the calibration set chose. BENCH_FEATURES=file
 // writes each decode's evidence for fit_accept.py (the acceptance rule); BENCH_MISSES
-// lists the failures; BENCH_DECODER, BENCH_ACCEPT_EN/FR and others below override settings.
+// lists the failures; BENCH_PHONES=file what the phone decoder heard; BENCH_DECODER, BENCH_ACCEPT_EN/FR and others below override settings.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -115,16 +115,21 @@ const std::vector<Voice> kCalibrationVoicesEn = {{"en-us+m1", 45, 165}, {"en-us+
 const std::vector<Voice> kCalibrationVoicesFr = {{"fr+m1", 45, 165}, {"fr+f2", 60, 190}, {"fr+m4", 30, 200},
                                                  {"fr+f4", 80, 140}};
 
-enum class Kind { Command, Number, Answer, Outside };
+// OutsideSmall: an outside sentence on the screen with the fewest phrases, where a long
+// sentence is forced onto a short phrase.
+enum class Kind { Command, Number, Answer, Outside, OutsideSmall };
 const char* KindName(Kind k) {
     switch (k) {
         case Kind::Command: return "command";
         case Kind::Number: return "number";
         case Kind::Answer: return "answer";
         case Kind::Outside: return "outside";
+        case Kind::OutsideSmall: return "outside-small";
     }
     return "";
 }
+
+bool IsOutside(Kind k) { return k == Kind::Outside || k == Kind::OutsideSmall; }
 
 struct Item {
     std::string language;  // "en", "fr"
@@ -237,7 +242,8 @@ std::vector<std::string> ScreenPhrases(const Screen& screen, const std::vector<R
 
 // Each phrasing is tried on the first screen that handles its command; numbered commands
 // with every number; answers on the game screen with that answer; sentences outside the
-// vocabulary on the game screen (the largest vocabulary) with a grid's first answer.
+// vocabulary on the game screen (the largest vocabulary) with a grid's first answer, and again
+// on the screen with the fewest phrases.
 // By language, the vocabularies the game handed the recogniser on each screen.
 std::map<std::string, std::vector<echogrid::bench::ScreenVocabulary>> gGameVocabularies;
 
@@ -343,6 +349,14 @@ Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGri
         const auto& outside = calibration ? (language == "en" ? kCalibrationOutsideEn : kCalibrationOutsideFr)
                                           : (language == "en" ? kOutsideEn : kOutsideFr);
         for (const auto& o : outside) cat.items.push_back({language, Kind::Outside, o, {}, outsideGrammar});
+        int smallest = -1;
+        for (const int g : screenGrammars) {
+            const size_t size = cat.grammars[static_cast<size_t>(g)].phrases.size();
+            if (size > 0 && (smallest < 0 || size < cat.grammars[static_cast<size_t>(smallest)].phrases.size()))
+                smallest = g;
+        }
+        if (smallest >= 0)
+            for (const auto& o : outside) cat.items.push_back({language, Kind::OutsideSmall, o, {}, smallest});
     }
     return cat;
 }
@@ -518,7 +532,7 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
                 if (std::isfinite(snr)) echogrid::bench::AddPinkNoise(pcm, snr, static_cast<uint32_t>(order[k] * 2654435761u));
                 Result r;
                 r.outcome = listeners[t]->Decode(pcm, cat.grammars[item.grammar], item.grammar);
-                r.right = item.kind == Kind::Outside ? !r.outcome.gotResult
+                r.right = IsOutside(item.kind) ? !r.outcome.gotResult
                                                      : r.outcome.gotResult && item.accepted.contains(r.outcome.text);
                 results[order[k]] = std::move(r);
             }
@@ -578,7 +592,7 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
         const auto results = RunAll(cat, jobs, voiced, perItem, options, threads);
         const double seconds = Ms(Clock::now() - start) / 1000.0;
 
-        std::map<std::string, Tally> accuracy, outside;
+        std::map<std::string, Tally> accuracy, outside, outsideSmall;
         std::map<std::string, Tally> byKind;
         std::vector<double> latency, latency2s;
         std::map<std::string, int> misses;
@@ -586,7 +600,7 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
             const Item& item = cat.items[jobs[j].item];
             const Result& r = results[j];
             const std::string key = item.language + " " + kNoiseName[jobs[j].noise];
-            (item.kind == Kind::Outside ? outside : accuracy)[key].Add(r.right);
+            (item.kind == Kind::Outside ? outside : item.kind == Kind::OutsideSmall ? outsideSmall : accuracy)[key].Add(r.right);
             byKind[item.language + " " + KindName(item.kind) + " " + kNoiseName[jobs[j].noise]].Add(r.right);
             latency.push_back(r.outcome.latencyMs);
             if (std::abs(r.outcome.seconds - 2.0) <= 0.35) latency2s.push_back(r.outcome.latencyMs);
@@ -609,6 +623,9 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
         for (const auto& [key, o] : outside) allOutside.right += o.right, allOutside.total += o.total;
         std::printf("false accepts overall: %.1f %% (%d/%d)\n", 100.0 - allOutside.Percent(),
                     allOutside.total - allOutside.right, allOutside.total);
+        for (const auto& [key, o] : outsideSmall)
+            std::printf("false accepts on the smallest screen, %-8s %5.1f %% (%d/%d)\n", key.c_str(),
+                        100.0 - o.Percent(), o.total - o.right, o.total);
         for (const auto& [key, t] : byKind)
             std::printf("  %-26s %5.1f %% (%d/%d)\n", key.c_str(), t.Percent(), t.right, t.total);
         std::printf("latency StopListening -> result: median %.2f ms over %zu utterances; %.2f ms over the %zu of "
@@ -625,10 +642,32 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
                 const Item& item = cat.items[jobs[j].item];
                 const auto& o = results[j].outcome;
                 if (!o.measured) continue;
-                const bool take = item.kind != Kind::Outside && item.accepted.contains(o.evidence.phrase);
+                const bool take = !IsOutside(item.kind) && item.accepted.contains(o.evidence.phrase);
                 out << item.language << ',' << KindName(item.kind) << ',' << jobs[j].noise << ',' << take;
                 for (double f : o.evidence.Features()) out << ',' << f;
                 out << ",\"" << o.evidence.phrase << "\",\"" << item.text << "\"\n";
+            }
+        }
+        if (const char* path = std::getenv("BENCH_PHONES")) {
+            // What the phone decoder heard against espeak-ng's IPA of what was said, one
+            // tab-separated line per decode (learn_phone_map.py reads these).
+            std::ofstream out(path);
+            std::map<std::string, std::string> ipaOf;
+            for (size_t j = 0; j < jobs.size(); ++j) {
+                const Item& item = cat.items[jobs[j].item];
+                const auto& o = results[j].outcome;
+                if (!o.measured || o.evidence.heardPhones.empty()) continue;
+                auto [it, fresh] = ipaOf.try_emplace(item.language + ":" + item.text);
+                if (fresh) {
+                    // The phrase's IPA, then each word's alone, as the recogniser phonemises them.
+                    const std::string voice = espeak::MapVoice(item.language, 1, 1).voiceName;
+                    it->second = espeak::PhonemesIpa(item.text, voice);
+                    for (const auto& word : pronunciation::Words(item.text))
+                        it->second += "\t" + word + "=" + espeak::PhonemesIpa(word, voice);
+                }
+                out << item.language << '\t' << KindName(item.kind) << '\t' << jobs[j].noise << '\t' << item.text
+                    << '\t' << o.evidence.heardPhones << '\t' << o.evidence.phrase << '\t' << o.evidence.phrasePhones
+                    << '\t' << it->second << '\n';
             }
         }
         if (std::getenv("BENCH_MISSES") != nullptr)

@@ -19,7 +19,7 @@ def fit(rows, outside_weight):
     names = [k for k in rows[0] if k.startswith('f')]
     x = [[float(r[n]) for n in names] for r in rows]
     y = [int(r['take']) for r in rows]
-    outside = [r['kind'] == 'outside' for r in rows]
+    outside = [r['kind'].startswith('outside') for r in rows]
     n = len(names)
     # Standardised for the descent, then back to the raw features.
     mean = [sum(v[i] for v in x) / len(x) for i in range(n)]

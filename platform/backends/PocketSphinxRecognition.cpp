@@ -242,6 +242,9 @@ public:
                 evidence.phoneRatio = heard.phones / phones;
                 evidence.framesPerPhone = heard.speechFrames / phones;
                 evidence.speechFrames = heard.speechFrames;
+                evidence.heardPhones = Join(heard.phoneNames);
+                for (const auto& word : phrase.wordPhones)
+                    evidence.phrasePhones += (evidence.phrasePhones.empty() ? "" : " / ") + word;
                 // Each word against what the phone decoder made of the same frames.
                 double wordScore = 0, heardScore = 0;
                 int wordFrames = 0;
@@ -455,6 +458,7 @@ private:
         int32 acoustic = 0;
         std::vector<Segment> segments;
         std::vector<std::string> phoneNames;
+        std::vector<std::string> wordPhones;  // phrase search: each word's pronunciation
 
         // ln of the acoustic score over frames [start, end], each segment counted for the
         // part of it inside.
@@ -490,6 +494,7 @@ private:
             }
             path.wordFrames += frames;
             if (char* phones = ps_lookup_word(ps, word)) {
+                path.wordPhones.emplace_back(phones);
                 for (auto& phone : SplitSpaces(phones)) path.phoneNames.push_back(std::move(phone));
                 ckd_free(phones);
             }
@@ -709,11 +714,12 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
 }
 
 // Fitted by logistic regression on the recognition benchmark's calibration set (its own
-// voices, answers and outside sentences), outside sentences weighing three times.
+// voices, answers and outside sentences, these on the game screen and on the screen with
+// the fewest phrases), outside sentences weighing three times.
 std::map<std::string, std::vector<double>> PocketSphinxRecognition::DefaultAcceptWeights() {
     return {
-        {"en", {2.15144, -0.236559, 1.6594, 0.183199, 0.742034, 5.45944, 1.07233, 1.70281, -3.18412, 0.120758}},
-        {"fr", {0.88122, 0.763397, 1.19531, -0.823198, 0.440462, 2.06123, 0.711361, 0.235605, -0.828642, 0.0954314}},
+        {"en", {4.71852, -0.941178, 3.05394, -0.425467, 0.45727, 5.99576, 1.52989, 1.40276, -4.98272, 0.136513}},
+        {"fr", {1.93135, 0.425376, 1.9774, -0.906734, 0.50777, 3.25803, 1.39458, 0.274622, -1.40304, 0.0885048}},
     };
 }
 

@@ -45,6 +45,8 @@ public:
         double phoneDistance = 0;  // edit distance of the phones heard to the phrase's, per phrase phone
         double snrDb = 0;          // loud frames against quiet ones: how noisy the room is
         int speechFrames = 0;      // frames the phone decoder did not hear as silence
+        std::string heardPhones;   // what the phone decoder heard, phones joined by ' '
+        std::string phrasePhones;  // the pronunciations the phrase was heard with, " / " between words
         static constexpr size_t kFeatures = 9;
         std::array<double, kFeatures> Features() const;
         // bias + sum(weight * feature) for weights laid out as Options::acceptWeights'; 0
@@ -66,7 +68,7 @@ public:
         std::string frenchAcousticModel = "fr-fr";
         std::string frenchDictionary = "fr.dict";
         // Pronunciations kept per word phonemised by espeak-ng.
-        size_t variantsPerWord = 4;
+        size_t variantsPerWord = 3;
         // Speech outside the vocabulary. A second decoder hears any run of phones in the
         // same audio; how the best phrase compares with it decides whether it was said.
         bool rejectOutOfVocabulary = true;

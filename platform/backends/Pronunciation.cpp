@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -55,31 +56,33 @@ constexpr std::array kEnglishRules = {
 
 // French IPA onto the English model. French vowels are pure and its nasal vowels have
 // no closing N, so the plain vowel is a choice too; the uvular r sounds to the English
-// model like R, HH or nothing; front rounded vowels fall between English vowels.
+// model like R, HH or nothing; front rounded vowels fall between English vowels. The
+// figures are how often the model heard each choice in synthesised French, learnt by
+// bench/recognition/learn_phone_map.py; unfigured choices go by rank.
 constexpr std::array kFrenchRules = {
-    PhoneRule{"ɑ̃", "AA N|AO N|AO|AA"}, PhoneRule{"ɔ̃", "OW N|AO N|OW|AO"},
-    PhoneRule{"ɛ̃", "AE N|EH N|AE"},     PhoneRule{"œ̃", "AE N|AH N|ER N"},
-    PhoneRule{"\xCC\x83", "N"},       PhoneRule{"a", "AA|AE|AH"},
-    PhoneRule{"ɑ", "AA|AO"},           PhoneRule{"e", "EY|EH"},
-    PhoneRule{"ɛ", "EH|AE|EY"},        PhoneRule{"i", "IY|IH"},
-    PhoneRule{"o", "OW|AO"},           PhoneRule{"ɔ", "AO|AH|OW"},
-    PhoneRule{"u", "UW|UH"},           PhoneRule{"y", "UW|IY|Y UW"},
-    PhoneRule{"ø", "ER|UH|UW"},        PhoneRule{"œ", "ER|AH|UH"},
-    PhoneRule{"ə", "AH|ER|IH"},        PhoneRule{"ɐ", "AH"},
-    PhoneRule{"ʁ", "R|HH|"},           PhoneRule{"r", "R"},
-    PhoneRule{"j", "Y|IY"},            PhoneRule{"ɥ", "W|Y"},
-    PhoneRule{"w", "W"},               PhoneRule{"ɲ", "N Y|N"},
-    PhoneRule{"ʒ", "ZH|JH"},           PhoneRule{"ʃ", "SH"},
-    PhoneRule{"tʃ", "CH"},             PhoneRule{"dʒ", "JH"},
-    PhoneRule{"p", "P"},               PhoneRule{"b", "B"},
-    PhoneRule{"t", "T"},               PhoneRule{"d", "D"},
-    PhoneRule{"k", "K"},               PhoneRule{"g", "G"},
-    PhoneRule{"ɡ", "G"},               PhoneRule{"f", "F"},
-    PhoneRule{"v", "V"},               PhoneRule{"s", "S"},
-    PhoneRule{"z", "Z"},               PhoneRule{"m", "M"},
-    PhoneRule{"n", "N"},               PhoneRule{"ŋ", "NG"},
-    PhoneRule{"l", "L"},               PhoneRule{"h", "HH"},
-    PhoneRule{"x", "HH|K"},            PhoneRule{"ʔ", ""},
+    PhoneRule{"ɑ̃", "AO 53|AO N 35|AA N 5|AA 4|OW N 3"}, PhoneRule{"ɔ̃", "OW 39|AO 34|OW N 24"},
+    PhoneRule{"ɛ̃", "AA N 32|AH N 30|AE 20|EH 9|AE N 8"}, PhoneRule{"œ̃", "ER 36|ER N 25|AH 21|AH N 16"},
+    PhoneRule{"\xCC\x83", "N"},                     PhoneRule{"a", "AA 86|AE 8|AH 6"},
+    PhoneRule{"ɑ", "AA|AO|AH"},                     PhoneRule{"e", "IY 51|EY 41|IH 7"},
+    PhoneRule{"ɛ", "EH 51|EY 40|AH 6|AE 3"},        PhoneRule{"i", "IY 93|IH 7"},
+    PhoneRule{"o", "OW 63|AO 22|UH 15"},            PhoneRule{"ɔ", "OW 53|AO 33|AA 7|AH 6"},
+    PhoneRule{"u", "UW 89|OW 6|UH 5"},              PhoneRule{"y", "IY 41|UW 35|IH 15|Y UW 6|UH 3"},
+    PhoneRule{"ø", "UW 44|UH 34|AH 15|ER 7"},       PhoneRule{"œ", "ER|AH|UH|EH"},
+    PhoneRule{"ə", "UH 36|IH 35|AH 27"},            PhoneRule{"ɐ", "AH|AA"},
+    PhoneRule{"ʁ", "R 38|29|HH 24|G 7"},            PhoneRule{"r", "R"},
+    PhoneRule{"j", "IY 50|Y 49"},                   PhoneRule{"ɥ", "W|Y|UW"},
+    PhoneRule{"w", "W 99"},                         PhoneRule{"ɲ", "N Y 63|N 37"},
+    PhoneRule{"ʒ", "JH 47|SH 29|ZH 24"},            PhoneRule{"ʃ", "SH 100"},
+    PhoneRule{"tʃ", "CH"},                          PhoneRule{"dʒ", "JH"},
+    PhoneRule{"p", "P 100"},                        PhoneRule{"b", "B 100"},
+    PhoneRule{"t", "T 100"},                        PhoneRule{"d", "D 100"},
+    PhoneRule{"k", "K 100"},                        PhoneRule{"g", "G"},
+    PhoneRule{"ɡ", "G 100"},                        PhoneRule{"f", "F 100"},
+    PhoneRule{"v", "V 100"},                        PhoneRule{"s", "S 100"},
+    PhoneRule{"z", "Z 100"},                        PhoneRule{"m", "M 100"},
+    PhoneRule{"n", "N 100"},                        PhoneRule{"ŋ", "NG"},
+    PhoneRule{"l", "L 58|42"},                      PhoneRule{"h", "HH"},
+    PhoneRule{"x", "HH|K"},                         PhoneRule{"ʔ", ""},
 };
 
 // Any IPA onto the phones of a French Sphinx model.
@@ -136,16 +139,37 @@ bool IsWordCharacter(utf8proc_int32_t cp) {
 }
 
 
-// The choices of one rule, split at '|'.
-std::vector<std::string_view> Choices(std::string_view phones) {
-    std::vector<std::string_view> out;
+// One way to say a rule's sound and what it costs against the likeliest way.
+struct Choice {
+    std::string_view phones;
+    double cost = 0;
+};
+
+// The choices of one rule, split at '|'. A choice may end in how often, in percent, the
+// acoustic model heard the sound that way ("AO N 39"); its cost is then -ln of that
+// against the likeliest choice's. Without figures, a choice costs its rank.
+std::vector<Choice> Choices(std::string_view phones) {
+    std::vector<Choice> out;
     size_t start = 0;
     for (;;) {
         const size_t bar = phones.find('|', start);
-        out.push_back(phones.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-        if (bar == std::string_view::npos) return out;
+        std::string_view text = phones.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+        const size_t space = text.find_last_of(' ');
+        const std::string_view last = space == std::string_view::npos ? text : text.substr(space + 1);
+        double cost = static_cast<double>(out.size());
+        if (!last.empty() && std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            cost = -std::log(std::max(1, std::atoi(std::string(last).c_str())) / 100.0);
+            text = space == std::string_view::npos ? std::string_view() : text.substr(0, space);
+        }
+        out.push_back({text, cost});
+        if (bar == std::string_view::npos) break;
         start = bar + 1;
     }
+    // Costs from figures are measured from the likeliest choice.
+    double least = out.front().cost;
+    for (const auto& c : out) least = std::min(least, c.cost);
+    for (auto& c : out) c.cost -= least;
+    return out;
 }
 
 template <size_t N>
@@ -197,30 +221,28 @@ bool Allowed(std::string_view phones, const std::set<std::string>& available) {
 }
 
 struct Partial {
-    int cost = 0;
+    double cost = 0;
     std::vector<std::string> phones;
 };
 
-// The `limit` cheapest spellings, a choice's cost being its rank in its rule. Keeping
+// The `limit` cheapest spellings, a spelling costing the sum of its choices'. Keeping
 // the cheapest few after each segment is exact, since costs only add up.
 std::vector<std::string> Cheapest(const std::vector<const PhoneRule*>& segments, size_t limit,
                                   const std::set<std::string>& available) {
     std::vector<Partial> beam(1);
     for (const PhoneRule* rule : segments) {
         std::vector<Partial> next;
-        int rank = 0;
-        for (auto choice : Choices(rule->phones)) {
-            if (!Allowed(choice, available)) continue;
+        for (const auto& choice : Choices(rule->phones)) {
+            if (!Allowed(choice.phones, available)) continue;
             for (const auto& partial : beam) {
                 Partial grown = partial;
-                grown.cost += rank;
+                grown.cost += choice.cost;
                 // Two like phones in a row (a nasal vowel before its liaison n) are one.
-                for (auto& p : SplitPhones(choice)) {
+                for (auto& p : SplitPhones(choice.phones)) {
                     if (grown.phones.empty() || grown.phones.back() != p) grown.phones.push_back(std::move(p));
                 }
                 next.push_back(std::move(grown));
             }
-            ++rank;
         }
         if (next.empty()) continue;  // nothing the model has: the sound is skipped
         std::stable_sort(next.begin(), next.end(), [](const Partial& a, const Partial& b) { return a.cost < b.cost; });

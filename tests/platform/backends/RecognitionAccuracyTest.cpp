@@ -98,7 +98,7 @@ struct Slice {
     const char* code;
     const std::vector<std::string>* grammar;
     std::vector<std::string> spoken;
-    // The floor: 90 % in English; French, through the English model, reaches 8 of 12 here
+    // The floor: 90 % in English; French, through the English model, reaches 9 of 12 here
     // (docs/performance.md), so its floor stays below.
     int percentRight;
 };
@@ -108,7 +108,7 @@ TEST_F(RecognitionAccuracy, CommandsNumbersAndAnswersCleanAndNoisy) {
         {"en-EN", &kEnglish,
          {"next word", "line three", "column twelve", "reveal the word", "give me a hint", "garden"}, 90},
         {"fr-FR", &kFrench,
-         {"mot suivant", "ligne trois", "colonne douze", "révéler le mot", "donne moi un indice", "jardin"}, 65}
+         {"mot suivant", "ligne trois", "colonne douze", "révéler le mot", "donne moi un indice", "jardin"}, 75}
     };
     for (const auto& slice : slices) {
         PocketSphinxRecognition recogniser(Pushed());

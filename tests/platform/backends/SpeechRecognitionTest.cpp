@@ -88,11 +88,11 @@ TEST(Pronunciation, IpaMapsOntoTheModelPhones) {
         {"dʒ_ˈɔɪ", "en", "JH OY"},
         {"h_ˈɛɹ", "en", "HH EH R"},
         {"l_ˈi_ɲ t_ʁ_w_ˈa", "fr", "L IY N Y T R W AA"},
-        {"b_ɔ̃_ʒ_ˈu_ʁ", "fr", "B OW N ZH UW R"},
-        {"ɛ̃_d_ˈi_s", "fr", "AE N D IY S"},
-        {"ɑ̃_n ɑ̃_ɡ_l_ˈɛ", "fr", "AA N AA N G L EH"},  // liaison n after a nasal vowel: one N
-        {"l_ˈy_n", "fr", "L UW N"},
-        {"l_e-_z", "fr", "L EY Z"},
+        {"b_ɔ̃_ʒ_ˈu_ʁ", "fr", "B OW JH UW R"},
+        {"ɛ̃_d_ˈi_s", "fr", "AA N D IY S"},
+        {"ɛ̃_n ɛ̃_d_ˈi_s", "fr", "AA N AA N D IY S"},  // liaison n after a nasal vowel: one N
+        {"l_ˈy_n", "fr", "L IY N"},
+        {"l_e-_z", "fr", "L IY Z"},
         {"?_ʔ_☃", "en", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(pronunciation::IpaToModelPhones(c.ipa, c.language), c.phones) << c.ipa;
@@ -102,7 +102,7 @@ TEST(Pronunciation, VariantsAreCheapestFirstDistinctAndWithinTheModel) {
     using pronunciation::PhoneSet;
     const auto suivant = pronunciation::IpaToPhoneVariants("s_y_i_v_ˈɑ̃", "fr", PhoneSet::English, 4);
     ASSERT_EQ(suivant.size(), 4u);
-    EXPECT_EQ(suivant[0], "S UW IY V AA N");
+    EXPECT_EQ(suivant[0], "S IY V AO");  // y and i both heard as IY: one IY
     EXPECT_EQ(std::set<std::string>(suivant.begin(), suivant.end()).size(), 4u);
     for (const auto& v : suivant) EXPECT_EQ(v.rfind("S ", 0), 0u) << v;
 
@@ -110,10 +110,14 @@ TEST(Pronunciation, VariantsAreCheapestFirstDistinctAndWithinTheModel) {
     EXPECT_EQ(pronunciation::IpaToPhoneVariants("t_ˈɛ_s_t", "en", PhoneSet::English, 8),
               (std::vector<std::string>{"T EH S T"}));
     EXPECT_TRUE(pronunciation::IpaToPhoneVariants("t_ˈɛ_s_t", "en", PhoneSet::English, 0).empty());
-    // A model without ZH: the next choice is taken.
-    const std::set<std::string> noZh = {"B", "OW", "N", "JH", "UW", "R", "AO", "UH", "HH"};
-    EXPECT_EQ(pronunciation::IpaToPhoneVariants("b_ɔ̃_ʒ_ˈu_ʁ", "fr", PhoneSet::English, 1, noZh).front(),
-              "B OW N JH UW R");
+    // A model without JH: the next choice is taken.
+    const std::set<std::string> noJh = {"B", "OW", "N", "ZH", "SH", "UW", "R", "AO", "UH", "HH"};
+    EXPECT_EQ(pronunciation::IpaToPhoneVariants("b_ɔ̃_ʒ_ˈu_ʁ", "fr", PhoneSet::English, 1, noJh).front(),
+              "B OW SH UW R");
+    // Choices with figures cost by how often they were heard, not by rank: the r dropped
+    // or heard as HH comes before a rarer vowel.
+    EXPECT_EQ(pronunciation::IpaToPhoneVariants("ʁ_ˈa", "fr", PhoneSet::English, 4),
+              (std::vector<std::string>{"R AA", "AA", "HH AA", "G AA"}));
     // French IPA onto a French model's phones.
     EXPECT_EQ(pronunciation::IpaToPhoneVariants("l_ˈi_ɲ t_ʁ_w_ˈa", "fr", PhoneSet::French, 1).front(),
               "ll ii gn tt rr ww aa");
