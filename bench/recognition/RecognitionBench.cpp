@@ -11,7 +11,8 @@
 // --calibrate: other voices, other outside sentences and other answers, for tuning; the
 // main set is measured once with what the calibration set chose. BENCH_FEATURES=file
 // writes each decode's evidence for fit_accept.py (the acceptance rule); BENCH_MISSES
-// lists the failures; BENCH_PHONES=file what the phone decoder heard; BENCH_DECODER, BENCH_ACCEPT_EN/FR and others below override settings.
+// lists the failures; BENCH_PHONES=file the pronunciations each phrase was heard with
+// (learn_phone_map.py); BENCH_DECODER, BENCH_ACCEPT_EN/FR and others below override settings.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -649,14 +650,14 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
             }
         }
         if (const char* path = std::getenv("BENCH_PHONES")) {
-            // What the phone decoder heard against espeak-ng's IPA of what was said, one
-            // tab-separated line per decode (learn_phone_map.py reads these).
+            // The pronunciations each phrase was heard with against espeak-ng's IPA of what
+            // was said, one tab-separated line per decode (learn_phone_map.py reads these).
             std::ofstream out(path);
             std::map<std::string, std::string> ipaOf;
             for (size_t j = 0; j < jobs.size(); ++j) {
                 const Item& item = cat.items[jobs[j].item];
                 const auto& o = results[j].outcome;
-                if (!o.measured || o.evidence.heardPhones.empty()) continue;
+                if (!o.measured || o.evidence.phrasePhones.empty()) continue;
                 auto [it, fresh] = ipaOf.try_emplace(item.language + ":" + item.text);
                 if (fresh) {
                     // The phrase's IPA, then each word's alone, as the recogniser phonemises them.
@@ -666,8 +667,7 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
                         it->second += "\t" + word + "=" + espeak::PhonemesIpa(word, voice);
                 }
                 out << item.language << '\t' << KindName(item.kind) << '\t' << jobs[j].noise << '\t' << item.text
-                    << '\t' << o.evidence.heardPhones << '\t' << o.evidence.phrase << '\t' << o.evidence.phrasePhones
-                    << '\t' << it->second << '\n';
+                    << '\t' << o.evidence.phrase << '\t' << o.evidence.phrasePhones << '\t' << it->second << '\n';
             }
         }
         if (std::getenv("BENCH_MISSES") != nullptr)

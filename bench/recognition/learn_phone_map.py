@@ -91,12 +91,12 @@ def count(path, rules):
     cut_words = uncut = 0
     for line in open(path, encoding='utf-8'):
         f = line.rstrip('\n').split('\t')
-        # language kind noise spoken heard phrase phrase-phones phrase-ipa word=ipa...
-        if len(f) < 8 or f[0] != 'fr' or f[1].startswith('outside'):
+        # language kind noise spoken phrase phrase-phones phrase-ipa word=ipa...
+        if len(f) < 7 or f[0] != 'fr' or f[1].startswith('outside'):
             continue
-        ipa_of = dict(x.split('=', 1) for x in f[8:] if '=' in x)
-        said, chosen = words(f[3]), f[6].split(' / ')
-        if words(f[5]) != said or len(chosen) != len(said):
+        ipa_of = dict(x.split('=', 1) for x in f[7:] if '=' in x)
+        said, chosen = words(f[3]), f[5].split(' / ')
+        if words(f[4]) != said or len(chosen) != len(said):
             continue
         for word, phones in zip(said, chosen):
             if word not in ipa_of:

@@ -226,6 +226,8 @@ public:
         evidence = {};
         Path phrase;
         if (!hyp.empty()) phrase = Walk(ps_, true);
+        for (const auto& word : phrase.wordPhones)
+            evidence.phrasePhones += (evidence.phrasePhones.empty() ? "" : " / ") + word;
         if (loopActive_) {
             ps_end_utt(loop_);
             loopActive_ = false;
@@ -242,9 +244,6 @@ public:
                 evidence.phoneRatio = heard.phones / phones;
                 evidence.framesPerPhone = heard.speechFrames / phones;
                 evidence.speechFrames = heard.speechFrames;
-                evidence.heardPhones = Join(heard.phoneNames);
-                for (const auto& word : phrase.wordPhones)
-                    evidence.phrasePhones += (evidence.phrasePhones.empty() ? "" : " / ") + word;
                 // Each word against what the phone decoder made of the same frames.
                 double wordScore = 0, heardScore = 0;
                 int wordFrames = 0;

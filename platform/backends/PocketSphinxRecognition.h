@@ -45,7 +45,6 @@ public:
         double phoneDistance = 0;  // edit distance of the phones heard to the phrase's, per phrase phone
         double snrDb = 0;          // loud frames against quiet ones: how noisy the room is
         int speechFrames = 0;      // frames the phone decoder did not hear as silence
-        std::string heardPhones;   // what the phone decoder heard, phones joined by ' '
         std::string phrasePhones;  // the pronunciations the phrase was heard with, " / " between words
         static constexpr size_t kFeatures = 9;
         std::array<double, kFeatures> Features() const;
