@@ -139,6 +139,10 @@ bool IsWordCharacter(utf8proc_int32_t cp) {
 }
 
 
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // One way to say a rule's sound and what it costs against the likeliest way.
 struct Choice {
     std::string_view phones;
@@ -157,7 +161,7 @@ std::vector<Choice> Choices(std::string_view phones) {
         const size_t space = text.find_last_of(' ');
         const std::string_view last = space == std::string_view::npos ? text : text.substr(space + 1);
         double cost = static_cast<double>(out.size());
-        if (!last.empty() && std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (AllDigits(last)) {
             cost = -std::log(std::max(1, std::atoi(std::string(last).c_str())) / 100.0);
             text = space == std::string_view::npos ? std::string_view() : text.substr(0, space);
         }
@@ -377,8 +381,7 @@ std::string_view PronouncingDictionary::BaseWord(uint32_t line) const {
     if (word.size() > 3 && word.back() == ')') {
         const size_t open = word.rfind('(');
         if (open != std::string_view::npos && open > 0 && open + 2 < word.size() &&
-            std::all_of(word.begin() + static_cast<std::ptrdiff_t>(open) + 1, word.end() - 1,
-                        [](char c) { return c >= '0' && c <= '9'; }))
+            AllDigits(word.substr(open + 1, word.size() - open - 2)))
             word = word.substr(0, open);
     }
     return word;
