@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/GridHandler.h"
 #include "gameplay/WordWritingHandler.h"
@@ -74,8 +75,7 @@ std::map<const engine::ui::Graphic*, std::size_t> DrawOrder(const engine::ui::Ca
 // Something that catches the pointer is drawn over the middle of the label.
 bool Covered(const Label& label, const engine::ui::Canvas& canvas,
              const std::map<const engine::ui::Graphic*, std::size_t>& order) {
-    const engine::ui::Rect screen = canvas.CanvasToScreen(WorldRect(label.sceneObject()));
-    const auto hit = engine::ui::EventSystem::Raycast({screen.x + screen.width / 2, screen.y + screen.height / 2});
+    const auto hit = engine::ui::EventSystem::Raycast(ScreenCentre(label.sceneObject(), canvas));
     if (hit.object == nullptr) return false;
     const auto* graphic = hit.object->GetComponent<engine::ui::Graphic>();
     const auto self = order.find(&label);
@@ -117,14 +117,11 @@ std::string Click(SceneObject& target) {
     auto* canvas = target.GetComponentInParent<engine::ui::Canvas>();
     if (events == nullptr || canvas == nullptr) return "no event system or canvas";
     canvas->UpdateLayout();
-    const engine::ui::Rect screen = canvas->CanvasToScreen(WorldRect(target));
-    const engine::ui::Vector2 point{screen.x + screen.width / 2, screen.y + screen.height / 2};
-    const auto hit = engine::ui::EventSystem::Raycast(point);
-    SceneObject* handlerObject = hit.object;
-    while (handlerObject && handlerObject->GetComponent<engine::ui::PointerHandler>() == nullptr)
-        handlerObject = handlerObject->parent();
-    if (handlerObject != &target)
-        return "covered by " + (hit.object ? hit.object->name() : std::string("nothing"));
+    const engine::ui::Vector2 point = ScreenCentre(target, *canvas);
+    if (PointerTargetAt(point) != &target) {
+        const SceneObject* hit = engine::ui::EventSystem::Raycast(point).object;
+        return "covered by " + (hit ? hit->name() : std::string("nothing"));
+    }
     using engine::ui::PointerKind;
     events->PointerMove(PointerKind::Mouse, 0, point);
     events->PointerDown(PointerKind::Mouse, 0, point);
@@ -133,6 +130,17 @@ std::string Click(SceneObject& target) {
 }
 
 }  // namespace
+
+engine::ui::Vector2 ScreenCentre(const SceneObject& object, const engine::ui::Canvas& canvas) {
+    const engine::ui::Rect screen = canvas.CanvasToScreen(WorldRect(object));
+    return {screen.x + screen.width / 2, screen.y + screen.height / 2};
+}
+
+const SceneObject* PointerTargetAt(engine::ui::Vector2 point) {
+    const SceneObject* object = engine::ui::EventSystem::Raycast(point).object;
+    while (object && object->GetComponent<engine::ui::PointerHandler>() == nullptr) object = object->parent();
+    return object;
+}
 
 std::string PressButton(const std::string& name) {
     SceneObject* root = ScreensRoot();

@@ -4,7 +4,15 @@
 // through the event system.
 #include <string>
 
+#include "engine/ui/Geometry.h"
 #include "nlohmann/json.hpp"
+
+namespace echogrid::engine {
+class SceneObject;
+namespace ui {
+class Canvas;
+}
+}  // namespace echogrid::engine
 
 namespace echogrid::frontends {
 
@@ -18,5 +26,11 @@ std::string ScreenAsText(bool withTimer = true);
 std::string PressButton(const std::string& name);
 // Clicks the game cell at line x, column y.
 std::string TapCell(int x, int y);
+
+// The middle of `object` on the screen of `canvas`, where a click on it lands.
+engine::ui::Vector2 ScreenCentre(const engine::SceneObject& object, const engine::ui::Canvas& canvas);
+// What a click at `point` reaches: the object hit, or its nearest parent, that handles
+// the pointer; null when none does.
+const engine::SceneObject* PointerTargetAt(engine::ui::Vector2 point);
 
 }  // namespace echogrid::frontends

@@ -7,7 +7,6 @@
 #include "engine/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
@@ -48,14 +47,10 @@ void CollectTargets(const SceneObject& object, const std::set<const SceneObject*
     if (!object.activeInHierarchy()) return;
     if (object.GetComponent<engine::ui::PointerHandler>() != nullptr && !cells.contains(&object)) {
         auto* canvas = object.GetComponentInParent<engine::ui::Canvas>();
-        const auto* box = object.GetComponent<engine::ui::RectTransform>();
-        if (canvas && box) {
-            const engine::ui::Rect screen = canvas->CanvasToScreen(box->WorldRect());
-            const engine::ui::Vector2 centre{screen.x + screen.width / 2, screen.y + screen.height / 2};
+        if (canvas && object.GetComponent<engine::ui::RectTransform>()) {
+            const engine::ui::Vector2 centre = ScreenCentre(object, *canvas);
             // Only what a click at its centre would reach: nothing drawn over it.
-            const SceneObject* hit = engine::ui::EventSystem::Raycast(centre).object;
-            while (hit && hit->GetComponent<engine::ui::PointerHandler>() == nullptr) hit = hit->parent();
-            if (hit == &object) {
+            if (PointerTargetAt(centre) == &object) {
                 std::string text;
                 if (const auto* button = object.GetComponent<toolkit::Button>()) {
                     if (const auto* label = screens::ButtonLabel(button)) text = label->text();
@@ -113,13 +108,12 @@ std::string LayoutLine() {
                 if (cell == nullptr) continue;
                 cellObjects.insert(&cell->sceneObject());
                 auto* canvas = cell->sceneObject().GetComponentInParent<engine::ui::Canvas>();
-                const auto* box = cell->sceneObject().GetComponent<engine::ui::RectTransform>();
-                if (!canvas || !box) continue;
-                const engine::ui::Rect screen = canvas->CanvasToScreen(box->WorldRect());
+                if (!canvas || !cell->sceneObject().GetComponent<engine::ui::RectTransform>()) continue;
+                const engine::ui::Vector2 centre = ScreenCentre(cell->sceneObject(), *canvas);
                 cells.push_back({{"line", x},
                                  {"column", y},
-                                 {"x", static_cast<int>(screen.x + screen.width / 2)},
-                                 {"y", static_cast<int>(screen.y + screen.height / 2)}});
+                                 {"x", static_cast<int>(centre.x)},
+                                 {"y", static_cast<int>(centre.y)}});
             }
     }
     if (UIHandler* handler = UIHandler::Current())
