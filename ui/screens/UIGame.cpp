@@ -445,6 +445,8 @@ bool SelectByNumber(UIGame& game, const std::string& text, bool line) {
         grid->SelectColumn(number - 1);
     return true;
 }
+
+bool WordPopupOpen(const UIGame& game) { return screens::WordWriting() != nullptr && game.IsWritingPopupOpened(); }
 }  // namespace
 
 std::span<const VoiceAction<UIGame>> UIGame::ScorePopupActions() {
@@ -466,31 +468,25 @@ std::span<const VoiceAction<UIGame>> UIGame::ScorePopupActions() {
 }
 
 std::span<const VoiceAction<UIGame>> UIGame::WordPopupActions() {
-    const auto open = [](const UIGame& game) {
-        return screens::WordWriting() != nullptr && game.IsWritingPopupOpened();
-    };
     static const VoiceAction<UIGame> actions[] = {
         {E_VoiceCommand::Game_Training,
          [](UIGame&, const std::string&) {
              screens::WordWriting()->UseTrainingCommand();
              return true;
          },
-         [](const UIGame& game) {
-             return screens::WordWriting() != nullptr && game.IsWritingPopupOpened() &&
-                    screens::NavigationMode() == ESpeechMode::Partiel;
-         }},
+         [](const UIGame& game) { return WordPopupOpen(game) && screens::NavigationMode() == ESpeechMode::Partiel; }},
         {E_VoiceCommand::Game_Hint,
          [](UIGame&, const std::string&) {
              screens::WordWriting()->UseHint(true);
              return true;
          },
-         open},
+         WordPopupOpen},
         {E_VoiceCommand::Game_Definition,
          [](UIGame&, const std::string&) {
              screens::WordWriting()->RepeatWordDefinition(true);
              return true;
          },
-         open},
+         WordPopupOpen},
     };
     return actions;
 }
