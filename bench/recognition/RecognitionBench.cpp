@@ -534,7 +534,7 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
                 Result r;
                 r.outcome = listeners[t]->Decode(pcm, cat.grammars[item.grammar], item.grammar);
                 r.right = IsOutside(item.kind) ? !r.outcome.gotResult
-                                                     : r.outcome.gotResult && item.accepted.contains(r.outcome.text);
+                                               : r.outcome.gotResult && item.accepted.contains(r.outcome.text);
                 results[order[k]] = std::move(r);
             }
         });
@@ -601,7 +601,10 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
             const Item& item = cat.items[jobs[j].item];
             const Result& r = results[j];
             const std::string key = item.language + " " + kNoiseName[jobs[j].noise];
-            (item.kind == Kind::Outside ? outside : item.kind == Kind::OutsideSmall ? outsideSmall : accuracy)[key].Add(r.right);
+            auto& tallies = item.kind == Kind::Outside        ? outside
+                            : item.kind == Kind::OutsideSmall ? outsideSmall
+                                                              : accuracy;
+            tallies[key].Add(r.right);
             byKind[item.language + " " + KindName(item.kind) + " " + kNoiseName[jobs[j].noise]].Add(r.right);
             latency.push_back(r.outcome.latencyMs);
             if (std::abs(r.outcome.seconds - 2.0) <= 0.35) latency2s.push_back(r.outcome.latencyMs);

@@ -157,7 +157,8 @@ std::vector<Choice> Choices(std::string_view phones) {
     size_t start = 0;
     for (;;) {
         const size_t bar = phones.find('|', start);
-        std::string_view text = phones.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+        std::string_view text =
+            phones.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
         const size_t space = text.find_last_of(' ');
         const std::string_view last = space == std::string_view::npos ? text : text.substr(space + 1);
         double cost = static_cast<double>(out.size());
