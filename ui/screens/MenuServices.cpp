@@ -65,6 +65,10 @@ void ClearInstruction() {
     if (auto* handler = UIHandler::Current()) handler->instruction = false;
 }
 
+void AskInstruction() {
+    if (auto* handler = UIHandler::Current()) handler->instruction = true;
+}
+
 void PleaseRepeat() {
     if (auto* queue = Speech()) queue->PleaseRepeat();
 }
@@ -95,10 +99,7 @@ void Back(E_VoiceCommand, UIMenu&) {
 void Options(E_VoiceCommand, UIMenu&) {
     if (UIMode* mode = CurrentMode()) mode->Option();
 }
-void Instructions(E_VoiceCommand, UIMenu& menu) {
-    if (auto* handler = UIHandler::Current()) handler->instruction = true;
-    menu.Speaker();
-}
+void Instructions(E_VoiceCommand, UIMenu& menu) { ReadInstructions(menu); }
 void QuitGame(E_VoiceCommand, UIMenu&) { Quit(); }
 void Preset(E_VoiceCommand command, UIMenu&) {
     auto* handler = UIHandler::Current();

@@ -39,6 +39,14 @@ std::string FormatText(const std::string& key, std::initializer_list<std::string
 // instructions.
 bool ShouldSpeak();
 void ClearInstruction();
+// The player asked for the instructions: the screen reads itself, flagged as asked.
+void AskInstruction();
+template <class Screen>
+bool ReadInstructions(Screen& screen, const std::string& = {}) {
+    AskInstruction();
+    screen.Speaker();
+    return true;
+}
 void PleaseRepeat();
 void Quit();
 

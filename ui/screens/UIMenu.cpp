@@ -8,11 +8,7 @@ namespace echogrid {
 
 namespace {
 const VoiceAction<UIMenu> kBaseActions[] = {
-    {E_VoiceCommand::Instructions, [](UIMenu& menu, const std::string&) {
-         if (auto* handler = UIHandler::Current()) handler->instruction = true;
-         menu.Speaker();
-         return true;
-     }},
+    {E_VoiceCommand::Instructions, screens::ReadInstructions<UIMenu>},
 };
 }  // namespace
 

@@ -82,16 +82,10 @@ void UIParamPopup::OnLocalize() {
 }
 
 namespace {
-bool ReadInstructions(UIParamPopup& popup, const std::string&) {
-    if (auto* handler = Screens()) handler->instruction = true;
-    popup.Speaker();
-    return true;
-}
-
 // Instructions and the presets, on every parameter popup.
 const VoiceAction<UIParamPopup> kParamActions[] = {
-    {E_VoiceCommand::Instructions, ReadInstructions},
-    {E_VoiceCommand::Command_Instructions, ReadInstructions},
+    {E_VoiceCommand::Instructions, screens::ReadInstructions<UIParamPopup>},
+    {E_VoiceCommand::Command_Instructions, screens::ReadInstructions<UIParamPopup>},
     {E_VoiceCommand::Passer, [](UIParamPopup&, const std::string&) {
          UIParamPopup::Malvoyant();
          return true;
@@ -435,11 +429,6 @@ std::span<const VoiceAction<UIOption>> UIOption::VoiceActions() {
         option.ButtonReturn();
         return true;
     };
-    const auto instructions = [](UIOption& option, const std::string&) {
-        if (auto* handler = Screens()) handler->instruction = true;
-        option.Speaker();
-        return true;
-    };
     const auto language = [](UIOption& option, const std::string&) {
         option.ButtonLang();
         return true;
@@ -447,8 +436,8 @@ std::span<const VoiceAction<UIOption>> UIOption::VoiceActions() {
     static const Action actions[] = {
         {E_VoiceCommand::Back, back},
         {E_VoiceCommand::Command_Back, back},
-        {E_VoiceCommand::Instructions, instructions},
-        {E_VoiceCommand::Command_Instructions, instructions},
+        {E_VoiceCommand::Instructions, screens::ReadInstructions<UIOption>},
+        {E_VoiceCommand::Command_Instructions, screens::ReadInstructions<UIOption>},
         {E_VoiceCommand::Music, [](UIOption& option, const std::string&) {
              option.ButtonMusic();
              return true;
