@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -140,6 +141,8 @@ public:
         return lines_.size();
     }
 
+    pid_t Pid() const { return pid_; }
+
     // SDL turns SIGTERM into a quit: the window closes as when its close box is used.
     int Stop() {
         if (pid_ <= 0) return exit_;
@@ -206,6 +209,21 @@ private:
 
 std::string Grid(const std::string& file) { return std::string(ECHOGRID_SOURCE_DIR) + "/content/grids/" + file; }
 
+// What the game says when it asks for a repeat, in both languages, from the bundled texts.
+std::vector<std::string> PleaseRepeatTexts() {
+    std::ifstream texts(std::string(ECHOGRID_SOURCE_DIR) + "/content/localization.txt");
+    for (std::string line; std::getline(texts, line);) {
+        if (line.rfind("VOC_PLEASE_REPEAT|", 0) != 0) continue;
+        std::vector<std::string> fields;
+        std::size_t from = 0;
+        for (std::size_t bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1)
+            fields.push_back(line.substr(from, bar - from));
+        fields.push_back(line.substr(from));
+        return {fields.begin() + 1, fields.end()};
+    }
+    return {};
+}
+
 // The window with a fresh data folder, the bundled content, a grid to play, and SDL audio
 // on the disk driver.
 class WindowGame {
@@ -245,6 +263,27 @@ public:
         return json::parse(line->substr(8));
     }
 
+    // The first layout from `from` on that satisfies `match`, or nothing as soon as the
+    // game asks for a repeat instead.
+    std::optional<json> WaitHeard(const std::function<bool(const json&)>& match, std::chrono::milliseconds timeout,
+                                  std::size_t from) {
+        static const std::vector<std::string> repeats = PleaseRepeatTexts();
+        std::optional<json> found;
+        child_->WaitLine(
+            [&](const std::string& l) {
+                if (l.rfind("speak: ", 0) == 0)
+                    return std::any_of(repeats.begin(), repeats.end(),
+                                       [&](const std::string& r) { return l.find(r) != std::string::npos; });
+                if (l.rfind("layout: ", 0) != 0) return false;
+                json layout = json::parse(l.substr(8), nullptr, false);
+                if (!match(layout)) return false;
+                found = std::move(layout);
+                return true;
+            },
+            timeout, from);
+        return found;
+    }
+
     json Latest() {
         const auto lines = child_->Lines();
         for (auto it = lines.rbegin(); it != lines.rend(); ++it)
@@ -272,10 +311,19 @@ public:
         return !window_.empty();
     }
 
-    // A real button press at a point of the window, or a hold for `seconds`.
+    // A real button press at a point of the window.
     void Click(int x, int y) { Mouse(x, y, "click 1"); }
-    void Hold(int x, int y, double seconds) {
-        Mouse(x, y, "mousedown 1 sleep " + std::to_string(seconds) + " mouseup 1");
+    // A hold that lasts until the game has read `file` up to `offset`: SDL's disk driver
+    // reads the microphone no faster than real time, and slower on a loaded machine, so
+    // a hold of fixed length would leave the end of a phrase for the next one.
+    bool HoldUntilRead(int x, int y, const fs::path& file, std::uintmax_t offset, std::chrono::milliseconds timeout) {
+        Mouse(x, y, "mousedown 1");
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        bool read = false;
+        while (!(read = ReadOffset(file) >= offset) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+        Mouse(x, y, "mouseup 1");
+        return read;
     }
 
     // The visible target named `name`, or showing `text` and not faded (a used key).
@@ -333,6 +381,22 @@ public:
 
 private:
     std::string Xdotool() const { return "DISPLAY=" + display_ + " xdotool"; }
+    // Where the game's open descriptor of `file` is, from /proc; 0 while it has none.
+    std::uintmax_t ReadOffset(const fs::path& file) {
+        std::error_code error;
+        const fs::path wanted = fs::weakly_canonical(file, error);
+        const fs::path proc = "/proc/" + std::to_string(child_->Pid());
+        for (const auto& fd : fs::directory_iterator(proc / "fd", error)) {
+            if (fs::read_symlink(fd.path(), error) != wanted) continue;
+            std::ifstream info(proc / "fdinfo" / fd.path().filename());
+            std::string key;
+            std::uintmax_t position = 0;
+            while (info >> key)
+                if (key == "pos:" && info >> position) return position;
+        }
+        return 0;
+    }
+
     void Mouse(int x, int y, const std::string& action) {
         if (!FindWindow()) return;
         Run(Xdotool() + " mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) + " " +
@@ -476,30 +540,49 @@ TEST_F(WindowGameTest, WithoutAudioTheWindowTakesTypedSpeech) {
         << game.Log();
 }
 
-// What the microphone hears, one stretch per hold of the speak button: each phrase spoken
-// by espeak-ng after a pause, over a little room noise, converted to what the capture
-// device is opened with (16 kHz, mono, signed 16-bit).
-constexpr double kStretchSeconds = 3.5;
-
-bool WriteMicrophoneFile(const fs::path& file, const std::string& voice, const std::vector<std::string>& phrases) {
-    const std::string dir = file.parent_path().string() + "/";
-    const std::string seconds = std::to_string(kStretchSeconds);
-    const std::string noise = "sox -n -r 16000 -c 1 -b 16 -e signed-integer '" + dir + "noise.wav' synth " + seconds +
-                              " pinknoise vol 0.005";
-    if (std::system(noise.c_str()) != 0) return false;
-    std::ofstream out(file, std::ios::binary);
-    for (std::size_t i = 0; i < phrases.size(); ++i) {
-        const std::string name = dir + "phrase" + std::to_string(i);
-        const std::string make = "espeak-ng -v " + voice + " -w '" + name + ".wav' '" + phrases[i] + "' && sox '" +
-                                 name + ".wav' -r 16000 -c 1 -b 16 -e signed-integer '" + name +
-                                 "-16k.wav' pad 0.8 " + seconds + " && sox -m '" + name + "-16k.wav' '" + dir +
-                                 "noise.wav' -t raw '" + name + ".raw' trim 0 " + seconds;
-        if (std::system(make.c_str()) != 0) return false;
-        std::ifstream in(name + ".raw", std::ios::binary);
-        out << in.rdbuf();
+// What the microphone hears. SDL's disk driver reads the file named by SDL_DISKAUDIOFILEIN
+// while the capture device runs, no faster than real time, and not at all while it is
+// paused; at the end of the file it closes it for good. So each phrase is added just
+// before the speak button is held for it: spoken by espeak-ng after a pause, over a little
+// room noise, in what the capture device is opened with (16 kHz, mono, signed 16-bit), and
+// followed by a second of noise that the driver's read-ahead never gets past.
+class Microphone {
+public:
+    Microphone(const fs::path& dir, std::string voice) : dir_(dir.string() + "/"), voice_(std::move(voice)) {
+        const std::string noise = "sox -n -r 16000 -c 1 -b 16 -e signed-integer '" + dir_ + "noise.wav' synth " +
+                                  std::to_string(kStretchSeconds) + " pinknoise vol 0.005 && sox '" + dir_ +
+                                  "noise.wav' -t raw '" + dir_ + "guard.raw' trim 0 1";
+        ok_ = std::system(noise.c_str()) == 0 && static_cast<bool>(std::ofstream(File(), std::ios::binary));
     }
-    return static_cast<bool>(out);
-}
+
+    fs::path File() const { return dir_ + "microphone.raw"; }
+
+    // Adds `phrase` and the noise after it; the offset at which the phrase's stretch ends,
+    // or 0 if it could not be made.
+    std::uintmax_t Say(const std::string& phrase) {
+        if (!ok_) return 0;
+        const std::string name = dir_ + "phrase" + std::to_string(made_++);
+        const std::string seconds = std::to_string(kStretchSeconds);
+        const std::string make = "espeak-ng -v " + voice_ + " -w '" + name + ".wav' '" + phrase + "' && sox '" + name +
+                                 ".wav' -r 16000 -c 1 -b 16 -e signed-integer '" + name + "-16k.wav' pad 0.8 " +
+                                 seconds + " && sox -m '" + name + "-16k.wav' '" + dir_ + "noise.wav' -t raw '" +
+                                 name + ".raw' trim 0 " + seconds;
+        if (std::system(make.c_str()) != 0) return 0;
+        std::ofstream out(File(), std::ios::binary | std::ios::app);
+        std::ifstream stretch(name + ".raw", std::ios::binary), guard(dir_ + "guard.raw", std::ios::binary);
+        out << stretch.rdbuf();
+        out.flush();
+        const std::uintmax_t end = fs::file_size(File());
+        out << guard.rdbuf();
+        return out ? end : 0;
+    }
+
+private:
+    static constexpr double kStretchSeconds = 3.5;
+    std::string dir_, voice_;
+    bool ok_ = false;
+    int made_ = 0;
+};
 
 std::string ColumnLetters(const json& layout, int column) {
     std::string letters;
@@ -545,15 +628,14 @@ TEST_F(WindowGameTest, AHeldSpeakButtonPlaysByVoiceThroughTheMicrophone) {
          true},
     };
     for (const Case& c : cases) {
+        constexpr int kAttempts = 2;
         const std::string name = std::string(c.voice) + (c.switchLanguage ? "-switched" : "");
         SCOPED_TRACE(name);
         const fs::path dir = FreshFolder("microphone-" + name);
-        const fs::path microphone = dir / "microphone.raw";
-        std::vector<std::string> phrases;
-        for (const Step& step : c.steps) phrases.push_back(step.phrase);
-        ASSERT_TRUE(WriteMicrophoneFile(microphone, c.voice, phrases));
+        Microphone microphone(dir, c.voice);
         WindowGame game("voice-" + name, *display_,
-                        {"--grid", Grid(c.grid), "--nav", "total", "--voice", "total", "--lang", c.lang}, microphone);
+                        {"--grid", Grid(c.grid), "--nav", "total", "--voice", "total", "--lang", c.lang},
+                        microphone.File());
         // Fully vocal: the first word is selected by itself.
         auto before = game.WaitLayout(
             [](const json& l) { return SelectedId(l) > 0 && Has(l["openPopups"], "WordWritingPopup"); }, 60s);
@@ -575,10 +657,18 @@ TEST_F(WindowGameTest, AHeldSpeakButtonPlaysByVoiceThroughTheMicrophone) {
         const auto speak = game.Target(*before, "Speak");
         ASSERT_TRUE(speak) << before->dump();
         for (const Step& step : c.steps) {
-            const std::size_t mark = game.Mark();
-            game.Hold(speak->first, speak->second, kStretchSeconds);
+            // As a player would, the phrase is said once more if the game asks for a repeat.
             const json previous = *before;
-            before = game.WaitLayout([&](const json& now) { return step.heard(previous, now); }, 15s, mark);
+            before.reset();
+            for (int attempt = 1; attempt <= kAttempts && !before; ++attempt) {
+                const std::size_t mark = game.Mark();
+                const std::uintmax_t end = microphone.Say(step.phrase);
+                ASSERT_NE(end, 0u) << "\"" << step.phrase << "\" could not be synthesised";
+                ASSERT_TRUE(game.HoldUntilRead(speak->first, speak->second, microphone.File(), end, 60s))
+                    << "the microphone was not read to the end of \"" << step.phrase << "\"";
+                before = game.WaitHeard([&](const json& now) { return step.heard(previous, now); }, 15s, mark);
+                if (!before && attempt < kAttempts) std::cout << "asked to repeat \"" << step.phrase << "\"\n";
+            }
             ASSERT_TRUE(before) << "\"" << step.phrase << "\" was not acted on: " << game.Latest().dump();
         }
         EXPECT_EQ(game.Stop(), 0) << game.Log();
