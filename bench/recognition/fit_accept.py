@@ -4,15 +4,21 @@
     BENCH_ACCEPT_EN=none BENCH_ACCEPT_FR=none BENCH_FEATURES=cal.csv \
         bench_recognition --calibrate --threads 8
     bench/recognition/fit_accept.py cal.csv [outside weight, default 3]
+    bench/recognition/fit_accept.py cal.csv --held-out [features, default all: f0,f1,...]
 
 Features written with every phrase taken (no rule), one line per decode. A logistic
 regression per language; outside sentences weigh more, since taking one acts on speech
 that was no command. Prints the weights (bias first, in Evidence::Features() order) and
 what the rule keeps on the same set at a few biases around 0.
+
+--held-out fits on half the phrases and measures on the other half, both ways round:
+how many utterances the rule keeps right when its threshold lets through 2, 5 or 10 %
+of the outside sentences. It compares sets of features without the fit seeing its test.
 """
 import csv
 import math
 import sys
+import zlib
 
 
 def fit(rows, outside_weight):
@@ -64,8 +70,37 @@ def report(rows, raw, x, y, outside, bias):
     return '; '.join(parts) + '; false accepts %.1f %% (%d/%d)' % (100.0 * accepted / max(1, total), accepted, total)
 
 
+def held_out(rows, features, rates=(0.02, 0.05, 0.1)):
+    # Folds by what was said, so that no phrase sits on both sides.
+    fold = [zlib.crc32(r['spoken'].encode()) % 2 for r in rows]
+    totals = {t: [0, 0] for t in rates}
+    for k in (0, 1):
+        train = [{key: v for key, v in r.items() if not key.startswith('f') or key in features}
+                 for r, side in zip(rows, fold) if side == k]
+        raw, _, _, _ = fit(train, 3.0)
+        names = [key for key in train[0] if key.startswith('f')]
+        scored = []
+        for r, side in zip(rows, fold):
+            if side == k:
+                continue
+            s = raw[0] + sum(raw[i + 1] * float(r[n]) for i, n in enumerate(names))
+            scored.append((s, r['kind'].startswith('outside'), int(r['take'])))
+        outside = sorted((s for s, o, _ in scored if o), reverse=True)
+        for t in rates:
+            threshold = outside[int(t * len(outside))] if outside else 0.0
+            totals[t][0] += sum(1 for s, o, take in scored if not o and take and s > threshold)
+            totals[t][1] += sum(1 for _, o, _ in scored if not o)
+    return ', '.join('%.0f %% false accepts: %.1f %% right' % (100 * t, 100.0 * v[0] / max(1, v[1]))
+                     for t, v in totals.items())
+
+
 def main():
     rows = list(csv.DictReader(open(sys.argv[1])))
+    if len(sys.argv) > 2 and sys.argv[2] == '--held-out':
+        features = sys.argv[3].split(',') if len(sys.argv) > 3 else [k for k in rows[0] if k.startswith('f')]
+        for language in sorted({r['language'] for r in rows}):
+            print('%s: %s' % (language, held_out([r for r in rows if r['language'] == language], features)))
+        return
     outside_weight = float(sys.argv[2]) if len(sys.argv) > 2 else 3.0
     for language in sorted({r['language'] for r in rows}):
         subset = [r for r in rows if r['language'] == language]
