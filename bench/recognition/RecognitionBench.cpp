@@ -516,15 +516,17 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
         return std::make_tuple(jobs[j].noise, jobs[j].voice, cat.items[jobs[j].item].grammar);
     };
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) < key(b); });
-    std::atomic<size_t> next{0};
+    // Each decoder takes one run of that order: what it heard before carries over into
+    // the next decode (the running cepstral mean, the noise floor's random stream), so a
+    // shared queue would make the figures depend on which thread came first. With the
+    // same --threads a run gives the same figures.
     std::vector<std::unique_ptr<Listener>> listeners;
     for (unsigned t = 0; t < threads; ++t) listeners.push_back(std::make_unique<Listener>(options));
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {
-            for (;;) {
-                const size_t k = next.fetch_add(1);
-                if (k >= order.size()) return;
+            const size_t from = order.size() * t / threads, to = order.size() * (t + 1) / threads;
+            for (size_t k = from; k < to; ++k) {
                 const Job& job = jobs[order[k]];
                 const Item& item = cat.items[job.item];
                 auto pcm = voiced[job.item * voicesPerItem + job.voice];
