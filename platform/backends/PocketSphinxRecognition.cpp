@@ -1,6 +1,8 @@
 #include "platform/backends/PocketSphinxRecognition.h"
 
 #include <SDL.h>
+#include <cmn.h>
+#include <feat.h>
 #include <fsg_model.h>
 #include <pocketsphinx.h>
 
@@ -203,13 +205,27 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     ps_decoder_t* Ps() const { return ps_; }
+    bool HeardSpeech() const { return heardSpeech_; }
+    void SetHeardSpeech() { heardSpeech_ = true; }
     const std::string& Error() const { return error_; }
     bool HasSearch() const { return hasSearch_; }
 
     bool StartUtterance() {
+        if (!heardSpeech_) {
+            phraseMark_ = MarkCmn(ps_);
+            loopMark_ = MarkCmn(loop_);
+        }
         if (ps_start_utt(ps_) != 0) return false;
         loopActive_ = loop_ != nullptr && ps_start_utt(loop_) == 0;
         return true;
+    }
+
+    // Both decoders' running cepstral mean becomes that of the utterance just heard: the
+    // mean they start with is the training data's, weighing as much as five seconds of
+    // speech, so one short utterance would hardly move it.
+    void AdoptUtteranceMean() {
+        AdoptCmn(ps_, phraseMark_);
+        AdoptCmn(loop_, loopMark_);
     }
 
     void Process(const int16_t* samples, size_t count, bool whole) {
@@ -508,6 +524,32 @@ private:
                w == "(NULL)";
     }
 
+    struct CmnMark {
+        std::vector<mfcc_t> sum;
+        int32 frames = 0;
+    };
+    static cmn_t* Cmn(ps_decoder_t* ps) {
+        feat_t* feat = ps != nullptr ? ps_get_feat(ps) : nullptr;
+        return feat != nullptr ? feat->cmn_struct : nullptr;
+    }
+    static CmnMark MarkCmn(ps_decoder_t* ps) {
+        cmn_t* cmn = Cmn(ps);
+        if (cmn == nullptr || cmn->sum == nullptr) return {};
+        return {std::vector<mfcc_t>(cmn->sum, cmn->sum + cmn->veclen), cmn->nframe};
+    }
+    // The mean of the frames added since `mark`; nothing when the library has rescaled its
+    // sums since (after a few seconds of speech, when the mean has followed anyway).
+    static void AdoptCmn(ps_decoder_t* ps, const CmnMark& mark) {
+        cmn_t* cmn = Cmn(ps);
+        if (cmn == nullptr || cmn->sum == nullptr || mark.sum.size() != size_t(cmn->veclen) ||
+            cmn->nframe <= mark.frames)
+            return;
+        const double frames = cmn->nframe - mark.frames;
+        std::vector<mfcc_t> mean(mark.sum.size());
+        for (size_t i = 0; i < mean.size(); ++i) mean[i] = mfcc_t((cmn->sum[i] - mark.sum[i]) / frames);
+        cmn_live_set(cmn, mean.data());
+    }
+
     // A second decoder on the same model hearing any run of phones, to measure how well
     // the best phrase fits against anything at all.
     void StartPhoneDecoder(const std::string& hmm) {
@@ -572,6 +614,8 @@ private:
     ps_decoder_t* ps_ = nullptr;
     ps_decoder_t* loop_ = nullptr;
     bool loopActive_ = false;
+    bool heardSpeech_ = false;  // its cepstral mean has followed some speech
+    CmnMark phraseMark_, loopMark_;
     std::string error_;
     std::set<std::string> phones_;
     std::vector<std::string> garbage_;
@@ -639,6 +683,7 @@ void PocketSphinxRecognition::Decoder::Start() {
     if (started_) return;
     started_ = true;
     peakRms_ = 0.0;
+    utterance_.clear();
     frame_.clear();
     framePowers_.clear();
     inUtterance_ = engine_->Ps() != nullptr && engine_->HasSearch() && engine_->StartUtterance();
@@ -661,11 +706,10 @@ void PocketSphinxRecognition::Decoder::Feed(const std::vector<int16_t>& audio) {
         }
         samples = &floored;
     }
-    if (options_.wholeUtterance) {
+    // Kept whole for a decode at the stop, or for the first speech's second decode.
+    if (options_.wholeUtterance || !engine_->HeardSpeech())
         utterance_.insert(utterance_.end(), samples->begin(), samples->end());
-    } else {
-        engine_->Process(samples->data(), samples->size(), false);
-    }
+    if (!options_.wholeUtterance) engine_->Process(samples->data(), samples->size(), false);
 }
 
 bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
@@ -683,9 +727,22 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
     } else {
         if (options_.wholeUtterance && !utterance_.empty())
             engine_->Process(utterance_.data(), utterance_.size(), true);
-        utterance_.clear();
         Evidence evidence;
-        const std::string hyp = engine_->EndUtterance(evidence);
+        std::string hyp = engine_->EndUtterance(evidence);
+        // The first speech a model hears is decoded with the cepstral mean it was trained
+        // with, not this room's and microphone's: its start and end come out as phones and
+        // a short word is refused. So it is decoded again with its own mean.
+        if (!engine_->HeardSpeech() && peakRms_ >= kSilenceRms) {
+            engine_->AdoptUtteranceMean();
+            engine_->SetHeardSpeech();
+            // As it was heard, not as a whole: the library's whole-utterance path leaves its
+            // feature buffer wrong for the live decodes after it.
+            if (!options_.wholeUtterance && !utterance_.empty() && engine_->StartUtterance()) {
+                engine_->Process(utterance_.data(), utterance_.size(), false);
+                hyp = engine_->EndUtterance(evidence);
+            }
+        }
+        utterance_.clear();
         inUtterance_ = false;
         if (peakRms_ < kSilenceRms) {
             out = "Only silence was heard";

@@ -133,6 +133,28 @@ TEST_F(RecognitionAccuracy, CommandsNumbersAndAnswersCleanAndNoisy) {
     }
 }
 
+// A fresh recogniser's first utterance: decoded with the model's own cepstral mean, its
+// silences came out as phones and a short answer was refused every time.
+TEST_F(RecognitionAccuracy, AShortAnswerIsTakenAsTheFirstThingSaid) {
+    struct Case {
+        const char* code;
+        std::vector<std::string> grammar;
+        const char* said;
+    };
+    auto english = kEnglish, french = kFrench;
+    english.back() = "son";
+    french.back() = "loto";
+    const Case cases[] = {{"en-EN", english, "son"}, {"fr-FR", french, "loto"}};
+    for (const auto& c : cases) {
+        PocketSphinxRecognition recogniser(Pushed());
+        recogniser.SetRecognitionLanguage(c.code);
+        recogniser.SetGrammar(c.grammar);
+        EXPECT_EQ(Decode(recogniser, Say(c.said, c.code)), c.said) << c.code;
+        // And again, with the mean the first one left.
+        EXPECT_EQ(Decode(recogniser, Say(c.said, c.code)), c.said) << c.code;
+    }
+}
+
 TEST_F(RecognitionAccuracy, SpeechOutsideTheVocabularyIsAnError) {
     struct Case {
         const char* code;
