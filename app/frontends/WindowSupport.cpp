@@ -25,14 +25,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// A microphone has noise of its own: the floor meant for digital silence only adds to
-// it, and with half a second or more before the words it made every phrase lose to the
-// out-of-vocabulary loop.
-platform::PocketSphinxRecognition::Options MicrophoneOptions() {
-    platform::PocketSphinxRecognition::Options options;
-    options.noiseFloor = 0.0f;
-    return options;
-}
 
 bool AcousticModelInstalled(std::string& where) {
     const platform::PocketSphinxRecognition::Options defaults;
@@ -80,7 +72,7 @@ RecognitionChoice ChooseRecognition(bool typedAsked, const platform::IPermission
     } else if (!AcousticModelInstalled(model)) {
         choice.why = "typed lines, since no acoustic model is installed at " + model;
     } else {
-        choice.recognition = std::make_unique<platform::PocketSphinxRecognition>(MicrophoneOptions());
+        choice.recognition = std::make_unique<platform::PocketSphinxRecognition>();
         choice.microphone = true;
         choice.why = "pocketsphinx on the microphone (acoustic model " + model + ")";
         return choice;

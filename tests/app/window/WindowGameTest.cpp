@@ -543,14 +543,14 @@ TEST_F(WindowGameTest, WithoutAudioTheWindowTakesTypedSpeech) {
 // What the microphone hears. SDL's disk driver reads the file named by SDL_DISKAUDIOFILEIN
 // while the capture device runs, no faster than real time, and not at all while it is
 // paused; at the end of the file it closes it for good. So each phrase is added just
-// before the speak button is held for it: spoken by espeak-ng after a pause, over a little
-// room noise, in what the capture device is opened with (16 kHz, mono, signed 16-bit), and
-// followed by a second of noise that the driver's read-ahead never gets past.
+// before the speak button is held for it: spoken by espeak-ng over a little room noise,
+// in what the capture device is opened with (16 kHz, mono, signed 16-bit), and followed
+// by a second of noise that the driver's read-ahead never gets past.
 class Microphone {
 public:
     Microphone(const fs::path& dir, std::string voice) : dir_(dir.string() + "/"), voice_(std::move(voice)) {
         const std::string noise = "sox -n -r 16000 -c 1 -b 16 -e signed-integer '" + dir_ + "noise.wav' synth " +
-                                  std::to_string(kStretchSeconds) + " pinknoise vol 0.005 && sox '" + dir_ +
+                                  std::to_string(kNoiseSeconds) + " pinknoise vol 0.005 && sox '" + dir_ +
                                   "noise.wav' -t raw '" + dir_ + "guard.raw' trim 0 1";
         ok_ = std::system(noise.c_str()) == 0 && static_cast<bool>(std::ofstream(File(), std::ios::binary));
     }
@@ -562,11 +562,11 @@ public:
     std::uintmax_t Say(const std::string& phrase) {
         if (!ok_) return 0;
         const std::string name = dir_ + "phrase" + std::to_string(made_++);
-        const std::string seconds = std::to_string(kStretchSeconds);
+        // Half a second before and after it, as a player presses, speaks and lets go.
         const std::string make = "espeak-ng -v " + voice_ + " -w '" + name + ".wav' '" + phrase + "' && sox '" + name +
-                                 ".wav' -r 16000 -c 1 -b 16 -e signed-integer '" + name + "-16k.wav' pad 0.8 " +
-                                 seconds + " && sox -m '" + name + "-16k.wav' '" + dir_ + "noise.wav' -t raw '" +
-                                 name + ".raw' trim 0 " + seconds;
+                                 ".wav' -r 16000 -c 1 -b 16 -e signed-integer '" + name +
+                                 "-16k.wav' pad 0.5 0.5 && sox -m '" + name + "-16k.wav' '" + dir_ +
+                                 "noise.wav' -t raw '" + name + ".raw' trim 0 $(soxi -D '" + name + "-16k.wav')";
         if (std::system(make.c_str()) != 0) return 0;
         std::ofstream out(File(), std::ios::binary | std::ios::app);
         std::ifstream stretch(name + ".raw", std::ios::binary), guard(dir_ + "guard.raw", std::ios::binary);
@@ -578,11 +578,34 @@ public:
     }
 
 private:
-    static constexpr double kStretchSeconds = 3.5;
+    static constexpr double kNoiseSeconds = 4;  // longer than any phrase
     std::string dir_, voice_;
     bool ok_ = false;
     int made_ = 0;
 };
+
+// Says `phrase` into the microphone with the speak button at `speak` held, and the layout
+// once `heard` holds. As a player would, the phrase is said once more when the game asks
+// for a repeat (or does nothing).
+std::optional<json> SayHeld(WindowGame& game, Microphone& microphone, std::pair<int, int> speak,
+                            const std::string& phrase, const std::function<bool(const json&)>& heard) {
+    constexpr int kAttempts = 2;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        const std::size_t mark = game.Mark();
+        const std::uintmax_t end = microphone.Say(phrase);
+        if (end == 0) {
+            ADD_FAILURE() << "\"" << phrase << "\" could not be synthesised";
+            return std::nullopt;
+        }
+        if (!game.HoldUntilRead(speak.first, speak.second, microphone.File(), end, 60s)) {
+            ADD_FAILURE() << "the microphone was not read to the end of \"" << phrase << "\"";
+            return std::nullopt;
+        }
+        if (auto layout = game.WaitHeard(heard, 15s, mark)) return layout;
+        if (attempt < kAttempts) std::cout << "asked to repeat \"" << phrase << "\"\n";
+    }
+    return std::nullopt;
+}
 
 std::string ColumnLetters(const json& layout, int column) {
     std::string letters;
@@ -628,7 +651,6 @@ TEST_F(WindowGameTest, AHeldSpeakButtonPlaysByVoiceThroughTheMicrophone) {
          true},
     };
     for (const Case& c : cases) {
-        constexpr int kAttempts = 2;
         const std::string name = std::string(c.voice) + (c.switchLanguage ? "-switched" : "");
         SCOPED_TRACE(name);
         const fs::path dir = FreshFolder("microphone-" + name);
@@ -657,18 +679,9 @@ TEST_F(WindowGameTest, AHeldSpeakButtonPlaysByVoiceThroughTheMicrophone) {
         const auto speak = game.Target(*before, "Speak");
         ASSERT_TRUE(speak) << before->dump();
         for (const Step& step : c.steps) {
-            // As a player would, the phrase is said once more if the game asks for a repeat.
             const json previous = *before;
-            before.reset();
-            for (int attempt = 1; attempt <= kAttempts && !before; ++attempt) {
-                const std::size_t mark = game.Mark();
-                const std::uintmax_t end = microphone.Say(step.phrase);
-                ASSERT_NE(end, 0u) << "\"" << step.phrase << "\" could not be synthesised";
-                ASSERT_TRUE(game.HoldUntilRead(speak->first, speak->second, microphone.File(), end, 60s))
-                    << "the microphone was not read to the end of \"" << step.phrase << "\"";
-                before = game.WaitHeard([&](const json& now) { return step.heard(previous, now); }, 15s, mark);
-                if (!before && attempt < kAttempts) std::cout << "asked to repeat \"" << step.phrase << "\"\n";
-            }
+            before = SayHeld(game, microphone, *speak, step.phrase,
+                             [&](const json& now) { return step.heard(previous, now); });
             ASSERT_TRUE(before) << "\"" << step.phrase << "\" was not acted on: " << game.Latest().dump();
         }
         EXPECT_EQ(game.Stop(), 0) << game.Log();
