@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -19,8 +20,10 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -299,6 +302,10 @@ public:
     }
 
     std::size_t Mark() { return child_->LineCount(); }
+    std::optional<std::string> WaitAnyLine(const std::function<bool(const std::string&)>& match,
+                                           std::chrono::milliseconds timeout, std::size_t from) {
+        return child_->WaitLine(match, timeout, from);
+    }
 
     bool FindWindow() {
         if (!window_.empty()) return true;
@@ -607,6 +614,26 @@ std::optional<json> SayHeld(WindowGame& game, Microphone& microphone, std::pair<
     return std::nullopt;
 }
 
+// The letters in the cells of a grid file's word, "." for an empty one.
+std::string WordLetters(const json& layout, const json& word) {
+    const int line = word["starting_line_index"], column = word["starting_column_index"];
+    const bool across = word["direction"] == 1;
+    const std::size_t length = word["word"].get<std::string>().size();
+    std::string letters(length, '.');
+    for (const auto& cell : layout["cells"]) {
+        const int along = across ? cell["y"].get<int>() - column : cell["x"].get<int>() - line;
+        const bool inLine = across ? cell["x"] == line : cell["y"] == column;
+        const std::string letter = cell["letter"];
+        if (inLine && along >= 0 && std::size_t(along) < length && !letter.empty()) letters[along] = letter[0];
+    }
+    return letters;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::string ColumnLetters(const json& layout, int column) {
     std::string letters;
     for (const auto& cell : layout["cells"])
@@ -687,6 +714,76 @@ TEST_F(WindowGameTest, AHeldSpeakButtonPlaysByVoiceThroughTheMicrophone) {
         EXPECT_EQ(game.Stop(), 0) << game.Log();
         const std::string log = game.Log();
         EXPECT_NE(log.find("Speech recognition: pocketsphinx on the microphone"), std::string::npos) << log;
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+}
+
+// A grid played to its score with nothing but the speak button, in each language: the
+// answer to the clue the game read, said into the microphone, until the grid is done.
+TEST_F(WindowGameTest, EachLanguagesGridIsPlayedToItsScoreByVoiceThroughTheMicrophone) {
+    // Not yet a check the suite can hold to: some answers are still refused twice running
+    // (docs/performance.md has how far each grid gets).
+    if (!std::getenv("ECHOGRID_WHOLE_GRIDS_BY_VOICE"))
+        GTEST_SKIP() << "a play-through measured by hand: set ECHOGRID_WHOLE_GRIDS_BY_VOICE=1";
+    if (!OnPath("espeak-ng") || !OnPath("sox")) GTEST_SKIP() << "espeak-ng and sox are needed to make the speech heard";
+    struct Case {
+        const char* lang;
+        const char* voice;
+        const char* grid;
+    };
+    for (const Case& c : {Case{"en", "en-us", "en_5x5_sun.json"}, Case{"fr", "fr", "fr_5x5_lilas.json"}}) {
+        SCOPED_TRACE(c.lang);
+        std::ifstream file(Grid(c.grid));
+        const json grid = json::parse(file);
+        std::map<int, json> words;
+        for (const auto& word : grid["words"]) words[word["id"].get<int>()] = word;
+        const std::string name = std::string("grid-by-voice-") + c.lang;
+        const fs::path dir = FreshFolder("microphone-" + name);
+        Microphone microphone(dir, c.voice);
+        WindowGame game(name, *display_,
+                        {"--grid", Grid(c.grid), "--nav", "total", "--voice", "total", "--lang", c.lang},
+                        microphone.File());
+        auto now = game.WaitLayout(
+            [](const json& l) { return SelectedId(l) > 0 && Has(l["openPopups"], "WordWritingPopup"); }, 60s);
+        ASSERT_TRUE(now) << game.Latest().dump();
+        ASSERT_TRUE(game.FindWindow());
+        const auto speak = game.Target(*now, "Speak");
+        ASSERT_TRUE(speak) << now->dump();
+        const auto done = [](const json& l) { return Has(l["openPopups"], "ScorePopup"); };
+        // The word to answer is the one whose clue the game read last; the first is the one
+        // selected as the grid opens.
+        std::set<int> found;
+        std::size_t from = 0;
+        for (std::size_t said = 0; !done(*now) && said < words.size(); ++said) {
+            int id = said == 0 ? SelectedId(*now) : 0;
+            if (id == 0) {
+                const auto line = game.WaitAnyLine(
+                    [&](const std::string& l) {
+                        if (l.rfind("layout: ", 0) == 0) return done(json::parse(l.substr(8), nullptr, false));
+                        if (l.rfind("speak: ", 0) != 0) return false;
+                        for (const auto& [key, word] : words) {
+                            const std::string clue = word["definition"];
+                            if (!found.contains(key) && l.find(clue) != std::string::npos) return (id = key) != 0;
+                        }
+                        return false;
+                    },
+                    20s, from);
+                ASSERT_TRUE(line) << "no clue was read: " << game.Latest().dump();
+                if (id == 0) break;  // the grid is done
+            }
+            const json& word = words[id];
+            const std::string answer = word["word"];
+            from = game.Mark();
+            // Taken: its letters are in the grid.
+            now = SayHeld(game, microphone, *speak, answer,
+                          [&](const json& l) { return WordLetters(l, word) == Upper(answer); });
+            ASSERT_TRUE(now) << "\"" << answer << "\" was not taken: " << game.Latest().dump();
+            found.insert(id);
+        }
+        now = game.WaitLayout(done, 15s);
+        ASSERT_TRUE(now) << "the grid was not done: " << game.Latest().dump();
+        for (const auto& [id, word] : words) EXPECT_EQ(WordLetters(*now, word), Upper(word["word"])) << id;
+        EXPECT_EQ(game.Stop(), 0) << game.Log();
         if (!HasFailure()) fs::remove_all(dir);
     }
 }
