@@ -25,7 +25,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-
 bool AcousticModelInstalled(std::string& where) {
     const platform::PocketSphinxRecognition::Options defaults;
     namespace fs = std::filesystem;

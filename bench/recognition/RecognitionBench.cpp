@@ -16,7 +16,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -519,7 +518,7 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
     // Each decoder takes one run of that order: what it heard before carries over into
     // the next decode (the running cepstral mean, the noise floor's random stream), so a
     // shared queue would make the figures depend on which thread came first. With the
-    // same --threads a run gives the same figures.
+    // same --threads, runs give the same figures but for a few decodes.
     std::vector<std::unique_ptr<Listener>> listeners;
     for (unsigned t = 0; t < threads; ++t) listeners.push_back(std::make_unique<Listener>(options));
     std::vector<std::thread> pool;
