@@ -547,6 +547,11 @@ TEST_F(WindowGameTest, WithoutAudioTheWindowTakesTypedSpeech) {
         << game.Log();
 }
 
+// Fully vocal: the first word is selected, and its popup open, by itself.
+bool FirstWordOpen(const json& layout) {
+    return SelectedId(layout) > 0 && Has(layout["openPopups"], "WordWritingPopup");
+}
+
 // What the microphone hears. SDL's disk driver reads the file named by SDL_DISKAUDIOFILEIN
 // while the capture device runs, no faster than real time, and not at all while it is
 // paused; at the end of the file it closes it for good. So each phrase is added just
@@ -614,21 +619,6 @@ std::optional<json> SayHeld(WindowGame& game, Microphone& microphone, std::pair<
     return std::nullopt;
 }
 
-// The letters in the cells of a grid file's word, "." for an empty one.
-std::string WordLetters(const json& layout, const json& word) {
-    const int line = word["starting_line_index"], column = word["starting_column_index"];
-    const bool across = word["direction"] == 1;
-    const std::size_t length = word["word"].get<std::string>().size();
-    std::string letters(length, '.');
-    for (const auto& cell : layout["cells"]) {
-        const int along = across ? cell["y"].get<int>() - column : cell["x"].get<int>() - line;
-        const bool inLine = across ? cell["x"] == line : cell["y"] == column;
-        const std::string letter = cell["letter"];
-        if (inLine && along >= 0 && std::size_t(along) < length && !letter.empty()) letters[along] = letter[0];
-    }
-    return letters;
-}
-
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
@@ -639,6 +629,14 @@ std::string ColumnLetters(const json& layout, int column) {
     for (const auto& cell : layout["cells"])
         if (cell["y"] == column) letters += cell["letter"].get<std::string>().empty() ? "." : cell["letter"].get<std::string>();
     return letters;
+}
+
+// The letters in the cells of a grid file's word, "." for an empty one.
+std::string WordLetters(const json& layout, const json& word) {
+    const int line = word["starting_line_index"], column = word["starting_column_index"];
+    const std::size_t length = word["word"].get<std::string>().size();
+    if (word["direction"] == 1) return RowLetters(layout, line).substr(column, length);
+    return ColumnLetters(layout, column).substr(line, length);
 }
 
 TEST_F(WindowGameTest, AHeldSpeakButtonPlaysByVoiceThroughTheMicrophone) {
@@ -685,9 +683,7 @@ TEST_F(WindowGameTest, AHeldSpeakButtonPlaysByVoiceThroughTheMicrophone) {
         WindowGame game("voice-" + name, *display_,
                         {"--grid", Grid(c.grid), "--nav", "total", "--voice", "total", "--lang", c.lang},
                         microphone.File());
-        // Fully vocal: the first word is selected by itself.
-        auto before = game.WaitLayout(
-            [](const json& l) { return SelectedId(l) > 0 && Has(l["openPopups"], "WordWritingPopup"); }, 60s);
+        auto before = game.WaitLayout(FirstWordOpen, 60s);
         ASSERT_TRUE(before) << game.Latest().dump();
         ASSERT_TRUE(game.FindWindow());
         if (c.switchLanguage) {
@@ -743,8 +739,7 @@ TEST_F(WindowGameTest, EachLanguagesGridIsPlayedToItsScoreByVoiceThroughTheMicro
         WindowGame game(name, *display_,
                         {"--grid", Grid(c.grid), "--nav", "total", "--voice", "total", "--lang", c.lang},
                         microphone.File());
-        auto now = game.WaitLayout(
-            [](const json& l) { return SelectedId(l) > 0 && Has(l["openPopups"], "WordWritingPopup"); }, 60s);
+        auto now = game.WaitLayout(FirstWordOpen, 60s);
         ASSERT_TRUE(now) << game.Latest().dump();
         ASSERT_TRUE(game.FindWindow());
         const auto speak = game.Target(*now, "Speak");
