@@ -206,7 +206,6 @@ public:
 
     ps_decoder_t* Ps() const { return ps_; }
     bool HeardSpeech() const { return heardSpeech_; }
-    void SetHeardSpeech() { heardSpeech_ = true; }
     const std::string& Error() const { return error_; }
     bool HasSearch() const { return hasSearch_; }
 
@@ -220,12 +219,13 @@ public:
         return true;
     }
 
-    // Both decoders' running cepstral mean becomes that of the utterance just heard: the
-    // mean they start with is the training data's, weighing as much as five seconds of
-    // speech, so one short utterance would hardly move it.
+    // Both decoders' running cepstral mean becomes that of the utterance just heard, the
+    // first speech: the mean they start with is the training data's, weighing as much as
+    // five seconds of speech, so one short utterance would hardly move it.
     void AdoptUtteranceMean() {
         AdoptCmn(ps_, phraseMark_);
         AdoptCmn(loop_, loopMark_);
+        heardSpeech_ = true;
     }
 
     void Process(const int16_t* samples, size_t count, bool whole) {
@@ -734,7 +734,6 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         // a short word is refused. So it is decoded again with its own mean.
         if (!engine_->HeardSpeech() && peakRms_ >= kSilenceRms) {
             engine_->AdoptUtteranceMean();
-            engine_->SetHeardSpeech();
             // As it was heard, not as a whole: the library's whole-utterance path leaves its
             // feature buffer wrong for the live decodes after it.
             if (!options_.wholeUtterance && !utterance_.empty() && engine_->StartUtterance()) {
