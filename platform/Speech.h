@@ -38,8 +38,11 @@ public:
     virtual void StopListening() = 0;
     virtual void Poll() {}
     // What can be said from the next utterance on, each phrase written as a result must
-    // come back. Backends that hear anything ignore it.
-    virtual void SetVocabulary(std::vector<std::string> phrases) { (void)phrases; }
+    // come back; `likely`, those of them the player most likely says now (the selected
+    // word's answer), which a backend may favour. Backends that hear anything ignore it.
+    virtual void SetVocabulary(std::vector<std::string> phrases, std::vector<std::string> likely = {}) {
+        (void)phrases, (void)likely;
+    }
 
     bool showSystemPopup = true;
 

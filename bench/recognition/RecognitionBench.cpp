@@ -142,6 +142,7 @@ struct Item {
 struct Grammar {
     std::string language;
     std::vector<std::string> phrases;
+    std::vector<std::string> likely = {};  // the selected word's answer and homophones
 };
 
 struct Catalogue {
@@ -265,6 +266,9 @@ Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGri
                                SplitBars(r.value(language == "en" ? "en_language" : "fr_language", ""))});
         // Each phrasing is decoded with the first screen that takes it: the game's own
         // vocabularies when they were read (--vocabularies), the table above otherwise.
+        const Answers* first = nullptr;
+        for (const auto& grid : grids)
+            if (first == nullptr && grid.language == language && !grid.words.empty()) first = &grid;
         std::vector<int> screenGrammars;
         int gameGrammar = -1;
         std::vector<std::set<std::string>> screenPhrases;
@@ -279,6 +283,9 @@ Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGri
                 screenGrammars.push_back(static_cast<int>(cat.grammars.size()));
                 screenPhrases.emplace_back(screen.phrases.begin(), screen.phrases.end());
                 cat.grammars.push_back({language, screen.phrases});
+                // The answer selected when the game screen was dumped is what its player likely says.
+                for (const auto& p : screen.phrases)
+                    if (!catalogue.contains(p)) cat.grammars.back().likely.push_back(p);
                 if (gameGrammar < 0 && screen.screen == "Game/WordWritingPopup") {
                     // The game screen without the answer selected when it was dumped.
                     Grammar commands{language, {}};
@@ -291,9 +298,19 @@ Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGri
             if (gameGrammar < 0) std::fprintf(stderr, "no game screen among the %s vocabularies\n", language.c_str());
         } else {
             for (const auto& screen : kScreens) {
-                if (std::string(screen.name) == "game") gameGrammar = static_cast<int>(cat.grammars.size());
                 screenGrammars.push_back(static_cast<int>(cat.grammars.size()));
                 cat.grammars.push_back({language, ScreenPhrases(screen, records, numbers)});
+                if (!screen.answer) continue;
+                // The commands alone, for answers to be added to; commands said on the game
+                // screen compete with a selected word's answer.
+                Grammar commands = cat.grammars.back();
+                gameGrammar = static_cast<int>(cat.grammars.size());
+                cat.grammars.push_back(std::move(commands));
+                if (first != nullptr) {
+                    auto& g = cat.grammars[static_cast<size_t>(screenGrammars.back())];
+                    g.phrases.insert(g.phrases.end(), first->words.front().begin(), first->words.front().end());
+                    g.likely = first->words.front();
+                }
             }
         }
         // The grammar a phrasing is tried on, or -1 when no screen takes it.
@@ -311,6 +328,7 @@ Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGri
         const auto withAnswer = [&](const std::vector<std::string>& spellings) {
             Grammar g = gameGrammar >= 0 ? cat.grammars[static_cast<size_t>(gameGrammar)] : Grammar{language, {}};
             g.phrases.insert(g.phrases.end(), spellings.begin(), spellings.end());
+            g.likely = spellings;
             cat.grammars.push_back(std::move(g));
             return static_cast<int>(cat.grammars.size()) - 1;
         };
@@ -335,10 +353,8 @@ Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGri
                 }
             }
         }
-        const Answers* first = nullptr;
         for (const auto& grid : grids) {
             if (grid.language != language || grid.words.empty()) continue;
-            if (first == nullptr) first = &grid;
             if (calibration) continue;
             for (const auto& spellings : grid.words)
                 cat.items.push_back({language, Kind::Answer, spellings.front(),
@@ -382,6 +398,7 @@ void AddCalibrationAnswers(Catalogue& cat) {
         for (const auto& answer : language == "en" ? kCalibrationAnswersEn : kCalibrationAnswersFr) {
             Grammar g = cat.grammars[game];
             g.phrases.push_back(answer);
+            g.likely = {answer};
             cat.grammars.push_back(std::move(g));
             cat.items.push_back({language, Kind::Answer, answer, {answer}, static_cast<int>(cat.grammars.size()) - 1});
         }
@@ -403,6 +420,7 @@ PocketSphinxRecognition::Options BenchOptions() {
     options.input = PocketSphinxRecognition::AudioInput::Pushed;
     if (const char* p = std::getenv("BENCH_PENALTY")) options.outOfVocabularyPhoneLog10 = std::atof(p);
     if (const char* v = std::getenv("BENCH_VARIANTS")) options.variantsPerWord = std::strtoul(v, nullptr, 10);
+    if (const char* l = std::getenv("BENCH_LIKELY")) options.likelyPhraseLog10 = std::atof(l);
     if (std::getenv("BENCH_NO_REJECT") != nullptr) options.rejectOutOfVocabulary = false;
     // The acceptance rule of a language: BENCH_ACCEPT_EN="bias w1 w2 ..."; "none" takes
     // every phrase.
@@ -452,7 +470,7 @@ public:
                 recogniser_.SetRecognitionLanguage(grammar.language == "en" ? "en-EN" : "fr-FR");
                 language_ = grammar.language;
             }
-            recogniser_.SetGrammar(grammar.phrases);
+            recogniser_.SetGrammar(grammar.phrases, grammar.likely);
             recogniser_.WaitIdle();
             grammar_ = grammarIndex;
         }

@@ -36,6 +36,8 @@ bool PlainToken(const std::string& word) {
 }
 
 constexpr const char* kGarbagePrefix = "oov_";
+// The grammar search keeps its scores this many bits coarser than logmath's units.
+constexpr int kScoreShift = 10;
 
 // pocketsphinx opens and closes one global log file while a decoder starts or stops: two
 // at once corrupt the C library's list of open files.
@@ -92,7 +94,7 @@ public:
     Decoder& operator=(const Decoder&) = delete;
 
     void SetLanguage(const std::string& code);
-    void SetGrammar(std::vector<std::string> phrases);
+    void SetGrammar(Vocabulary vocabulary);
     void Start();
     void Feed(const std::vector<int16_t>& audio);
     // Ends the utterance: true with the phrase heard, false with an error text.
@@ -111,8 +113,8 @@ private:
     Engine* engine_ = nullptr;
     Engine* nextEngine_ = nullptr;
     std::string language_ = "en";
-    std::vector<std::string> phrases_;
-    std::vector<std::string> pending_;
+    Vocabulary vocabulary_;
+    Vocabulary pending_;
     bool hasPending_ = false;
     bool started_ = false;
     bool inUtterance_ = false;
@@ -254,6 +256,8 @@ public:
                 logmath_t* lmath = ps_get_logmath(ps_);
                 const double frames = std::max(heard.speechFrames, 1);
                 const double phones = std::max(phrase.phones, 1);
+                // Measured without the phrase's weight, as any other phrase is.
+                if (likely_.contains(PhraseOf(hyp))) score -= Scaled(LikelyLog(lmath)) >> kScoreShift;
                 evidence.margin = logmath_log_to_ln(lmath, score - loopScore) / frames;
                 evidence.acousticMargin = logmath_log_to_ln(lmath, phrase.acoustic - heard.acoustic) / frames;
                 evidence.coverage = phrase.wordFrames / frames;
@@ -293,12 +297,14 @@ public:
         return it != phraseOf_.end() ? it->second : std::string();
     }
 
-    void Build(const std::vector<std::string>& phrases, const std::string& language) {
+    void Build(const Vocabulary& vocabulary, const std::string& language) {
         if (ps_ == nullptr) return;
         // Word sequence -> the phrase as given, and the tokens that may say each word.
         std::map<std::string, std::string> phraseOf;
         std::vector<std::vector<std::vector<std::string>>> paths;
-        for (const auto& phrase : phrases) {
+        std::vector<int32> weights;  // logmath units
+        const std::set<std::string> likely(vocabulary.likely.begin(), vocabulary.likely.end());
+        for (const auto& phrase : vocabulary.phrases) {
             const auto words = pronunciation::Words(phrase);
             const auto context = ContextIpa(phrase, words.size(), language);
             std::vector<std::vector<std::string>> slots;
@@ -312,7 +318,10 @@ public:
                 continue;
             }
             // Two phrases of the same words give the first one.
-            if (phraseOf.emplace(Join(words), phrase).second) paths.push_back(std::move(slots));
+            if (phraseOf.emplace(Join(words), phrase).second) {
+                paths.push_back(std::move(slots));
+                weights.push_back(likely.contains(phrase) ? LikelyLog(ps_get_logmath(ps_)) : 0);
+            }
         }
         if (paths.empty()) {
             // Nothing to listen for: the old phrases must not come back either.
@@ -322,13 +331,14 @@ public:
         }
         // A new search under the other name, then the switch: the active one is never replaced.
         const char* name = searchName_ == 0 ? "vocabulary1" : "vocabulary0";
-        if (!SetPhraseSearch(name, paths) || ps_set_search(ps_, name) != 0) {
+        if (!SetPhraseSearch(name, paths, weights) || ps_set_search(ps_, name) != 0) {
             engine::Log::Error("The recognition grammar could not be built; the previous one stays");
             return;
         }
         if (searchName_ >= 0) ps_unset_search(ps_, searchName_ == 0 ? "vocabulary0" : "vocabulary1");
         searchName_ = searchName_ == 0 ? 1 : 0;
         phraseOf_ = std::move(phraseOf);
+        likely_ = likely;
         hasSearch_ = true;
     }
 
@@ -413,15 +423,20 @@ private:
         return added > 0;
     }
 
+    int32 LikelyLog(logmath_t* lmath) const {
+        return logmath_log(lmath, std::pow(10.0, options_.likelyPhraseLog10));
+    }
+
     int32 Scaled(double logProbability) const {
         return static_cast<int32>(logProbability * cmd_ln_float32_r(config_, "-lw"));
     }
 
     // The phrases as a word graph: from the start state, one path per phrase to the final
-    // state, a word's pronunciations side by side; all phrases equally likely. Built
-    // directly rather than through a JSGF text, whose parser leaks on every grammar.
+    // state, a word's pronunciations side by side; each phrase as likely as its weight.
+    // Built directly rather than through a JSGF text, whose parser leaks on every grammar.
     // Beside them, when asked for, a loop of single phones stands for anything else.
-    bool SetPhraseSearch(const char* name, const std::vector<std::vector<std::vector<std::string>>>& paths) {
+    bool SetPhraseSearch(const char* name, const std::vector<std::vector<std::vector<std::string>>>& paths,
+                         const std::vector<int32>& weights) {
         const bool garbage = options_.rejectOutOfVocabulary && std::isfinite(options_.outOfVocabularyPhoneLog10) &&
                              !garbage_.empty();
         int32 states = garbage ? 3 : 2;
@@ -430,9 +445,12 @@ private:
         fsg_model_t* fsg = fsg_model_init(name, lmath, cmd_ln_float32_r(config_, "-lw"), states);
         fsg->start_state = 0;
         fsg->final_state = 1;
-        const int32 choose = logmath_log(lmath, 1.0 / double(paths.size()));
+        // Equal phrases keep the plain 1/n; a weight counts as language-model evidence.
+        const int32 even = logmath_log(lmath, 1.0 / double(paths.size()));
         int32 next = garbage ? 3 : 2;
-        for (const auto& slots : paths) {
+        for (size_t p = 0; p < paths.size(); ++p) {
+            const auto& slots = paths[p];
+            const int32 choose = even + Scaled(weights[p]);
             int32 from = 0;
             for (size_t i = 0; i < slots.size(); ++i) {
                 const int32 to = i + 1 == slots.size() ? 1 : next++;
@@ -623,6 +641,7 @@ private:
     std::map<std::string, WordEntry> words_;
     std::map<std::string, std::string> wordOf_;    // token -> word
     std::map<std::string, std::string> phraseOf_;  // words -> phrase
+    std::set<std::string> likely_;                 // phrases weighed up
     int searchName_ = -1;
     bool hasSearch_ = false;
 };
@@ -661,22 +680,22 @@ void PocketSphinxRecognition::Decoder::SetLanguage(const std::string& code) {
     }
     if (inUtterance_) {
         nextEngine_ = wanted;
-        if (!hasPending_) pending_ = phrases_;
+        if (!hasPending_) pending_ = vocabulary_;
         hasPending_ = true;
         return;
     }
     engine_ = wanted;
-    if (!phrases_.empty()) engine_->Build(phrases_, language_);
+    if (!vocabulary_.phrases.empty()) engine_->Build(vocabulary_, language_);
 }
 
-void PocketSphinxRecognition::Decoder::SetGrammar(std::vector<std::string> phrases) {
+void PocketSphinxRecognition::Decoder::SetGrammar(Vocabulary vocabulary) {
     if (inUtterance_) {
-        pending_ = std::move(phrases);
+        pending_ = std::move(vocabulary);
         hasPending_ = true;
         return;
     }
-    phrases_ = std::move(phrases);
-    engine_->Build(phrases_, language_);
+    vocabulary_ = std::move(vocabulary);
+    engine_->Build(vocabulary_, language_);
 }
 
 void PocketSphinxRecognition::Decoder::Start() {
@@ -762,8 +781,8 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
     }
     if (hasPending_) {
         hasPending_ = false;
-        phrases_ = std::move(pending_);
-        engine_->Build(phrases_, language_);
+        vocabulary_ = std::move(pending_);
+        engine_->Build(vocabulary_, language_);
     }
     return ok;
 }
@@ -850,8 +869,8 @@ std::vector<std::pair<std::string, std::string>> PocketSphinxRecognition::Phrase
             {"-topn", "16"},    {"-maxhmmpf", "-1"}, {"-silprob", "0.1"}};
 }
 
-void PocketSphinxRecognition::SetGrammar(std::vector<std::string> phrases) {
-    Enqueue({Command::Kind::Grammar, std::move(phrases), {}, {}});
+void PocketSphinxRecognition::SetGrammar(std::vector<std::string> phrases, std::vector<std::string> likely) {
+    Enqueue({Command::Kind::Grammar, std::move(phrases), {}, {}, std::move(likely)});
 }
 
 void PocketSphinxRecognition::StartListening(const std::string&) {
@@ -950,7 +969,9 @@ void PocketSphinxRecognition::Run() {
             busy_ = true;
         }
         switch (command.kind) {
-            case Command::Kind::Grammar: decoder.SetGrammar(std::move(command.phrases)); break;
+            case Command::Kind::Grammar:
+                decoder.SetGrammar({std::move(command.phrases), std::move(command.likely)});
+                break;
             case Command::Kind::Language: decoder.SetLanguage(command.text); break;
             case Command::Kind::Start: decoder.Start(); break;
             case Command::Kind::Audio: decoder.Feed(command.audio); break;

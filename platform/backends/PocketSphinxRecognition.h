@@ -71,6 +71,10 @@ public:
         // Speech outside the vocabulary. A second decoder hears any run of phones in the
         // same audio; how the best phrase compares with it decides whether it was said.
         bool rejectOutOfVocabulary = true;
+        // log10 of how much likelier than any other a phrase given as likely is (before
+        // the language weight). Chosen on the benchmark's calibration set: 3 took more
+        // answers with no more false accepts; 5 took more still, and more sentences too.
+        double likelyPhraseLog10 = 3.0;
         // A loop of single phones inside the grammar too, competing with the phrases: log10
         // of its probability per phone (before the language weight). Not finite: none.
         double outOfVocabularyPhoneLog10 = -std::numeric_limits<double>::infinity();
@@ -110,8 +114,12 @@ public:
     // The phrases that can be recognised from the next utterance on; a result is one of
     // them, written as given. Built on the worker, so an utterance under way keeps the
     // grammar it started with.
-    void SetGrammar(std::vector<std::string> phrases);
-    void SetVocabulary(std::vector<std::string> phrases) override { SetGrammar(std::move(phrases)); }
+    // `likely`: those of them the player most likely says now, weighed by
+    // Options::likelyPhraseLog10.
+    void SetGrammar(std::vector<std::string> phrases, std::vector<std::string> likely = {});
+    void SetVocabulary(std::vector<std::string> phrases, std::vector<std::string> likely = {}) override {
+        SetGrammar(std::move(phrases), std::move(likely));
+    }
     // pocketsphinx settings of the phrase search before Options::decoderSettings.
     static std::vector<std::pair<std::string, std::string>> PhraseSearchSettings();
     // Audio for the utterance under way: mono signed 16-bit at 16 kHz. Ignored while
@@ -128,6 +136,11 @@ private:
         std::vector<std::string> phrases;
         std::string text;
         std::vector<int16_t> audio;
+        std::vector<std::string> likely = {};
+    };
+    struct Vocabulary {
+        std::vector<std::string> phrases;
+        std::vector<std::string> likely;
     };
     class Decoder;
 

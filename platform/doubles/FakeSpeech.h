@@ -59,7 +59,10 @@ public:
     void SetRecognitionLanguage(const std::string& languageCode) override;
     void StartListening(const std::string& prompt) override;
     void StopListening() override;
-    void SetVocabulary(std::vector<std::string> phrases) override { vocabularies_.push_back(std::move(phrases)); }
+    void SetVocabulary(std::vector<std::string> phrases, std::vector<std::string> likely = {}) override {
+        vocabularies_.push_back(std::move(phrases));
+        likely_ = std::move(likely);
+    }
     // Delivers what was scripted for the last StopListening.
     void Poll() override;
 
@@ -83,6 +86,8 @@ public:
     std::vector<std::string> Vocabulary() const {
         return vocabularies_.empty() ? std::vector<std::string>{} : vocabularies_.back();
     }
+    // The likely phrases handed with the last list.
+    const std::vector<std::string>& Likely() const { return likely_; }
 
 private:
     struct Scripted {
@@ -93,6 +98,7 @@ private:
     std::vector<std::string> prompts_;
     std::size_t stopCount_ = 0;
     std::vector<std::vector<std::string>> vocabularies_;
+    std::vector<std::string> likely_;
     bool listening_ = false;
     std::optional<Scripted> next_;
     std::optional<Scripted> due_;

@@ -53,10 +53,16 @@ bool ScreenVocabulary::Refresh(platform::ISpeechRecognition* recognition, const 
     }
     // Nothing to hear yet (loading): the recogniser keeps its own default.
     if (!handed_ && phrases.empty()) return false;
-    if (handed_ && sameRecogniser && phrases == phrases_) return false;
+    // What the player most likely says on the game screen: the selected word.
+    std::vector<std::string> likely;
+    if (!now_.answer.empty()) likely.push_back(now_.answer);
+    for (const auto& h : now_.homophones)
+        if (!h.empty()) likely.push_back(h);
+    if (handed_ && sameRecogniser && phrases == phrases_ && likely == likely_) return false;
     phrases_ = std::move(phrases);
+    likely_ = likely;
     handed_ = true;
-    recognition->SetVocabulary(phrases_);
+    recognition->SetVocabulary(phrases_, std::move(likely));
     return true;
 }
 

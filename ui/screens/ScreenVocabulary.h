@@ -47,6 +47,7 @@ private:
     bool observed_ = false;
     bool handed_ = false;
     std::vector<std::string> phrases_;
+    std::vector<std::string> likely_;
 };
 
 }  // namespace echogrid

@@ -202,6 +202,34 @@ TEST_F(RecognitionAccuracy, EvidenceSetsAPhraseSaidApartFromSpeechOutside) {
     EXPECT_LT(seen[1].Logit(english), 0.0);
 }
 
+// The selected word weighed up draws speech towards it, while its evidence for the rule
+// is measured as if it were not.
+TEST_F(RecognitionAccuracy, ALikelyPhraseIsFavouredButMeasuredWithoutItsWeight) {
+    const std::vector<std::string> grammar = {"line three", "next word"};
+    const auto said = Say("line three", "en-EN");
+    const auto decode = [&](double weight, std::vector<std::string> likely, bool reject) {
+        std::vector<PocketSphinxRecognition::Evidence> seen;
+        auto options = Pushed();
+        options.likelyPhraseLog10 = weight;
+        options.rejectOutOfVocabulary = reject;
+        options.acceptWeights.clear();
+        options.evidenceTap = [&](const PocketSphinxRecognition::Evidence& e) { seen.push_back(e); };
+        PocketSphinxRecognition recogniser(options);
+        recogniser.SetGrammar(grammar, std::move(likely));
+        const std::string heard = Decode(recogniser, said);
+        return std::make_pair(heard, seen.empty() ? PocketSphinxRecognition::Evidence{} : seen.front());
+    };
+    EXPECT_EQ(decode(40.0, {}, false).first, "line three");
+    EXPECT_EQ(decode(40.0, {"next word"}, false).first, "next word");
+    // The right phrase, weighed or not: the same margin over the phone decoder.
+    const auto plain = decode(0.0, {}, true);
+    const auto weighed = decode(3.0, {"line three"}, true);
+    ASSERT_EQ(plain.first, "line three");
+    ASSERT_EQ(weighed.first, "line three");
+    // The weight alone would move it by about 6e-4.
+    EXPECT_NEAR(weighed.second.margin, plain.second.margin, 2e-4);
+}
+
 TEST_F(RecognitionAccuracy, LanguageChangedDuringAnUtteranceAppliesToTheNextOne) {
     PocketSphinxRecognition recogniser(Pushed());
     recogniser.SetGrammar({"next word", "line three", "mot suivant", "ligne trois"});

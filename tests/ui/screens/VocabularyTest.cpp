@@ -103,10 +103,12 @@ TEST_F(VocabularyTest, TheGameScreenTakesTheSelectedWordAndDropsTheOneBefore) {
     ASSERT_EQ(grid->CurrentWordData()->Word(), "son");
     ExpectVocabulary({"son", "SUN", "line three", "column 15", "hint", "next word", "reveal", "command back"},
                      {"training", "back", "new grids", "close the score", "line 16"}, "first word");
+    EXPECT_EQ(platform.recognition.Likely(), (Strings{"son", "SUN"}));
 
     Say("next word");
     ASSERT_EQ(grid->CurrentWordData()->Word(), "apron");
     ExpectVocabulary({"apron", "line three", "hint"}, {"son", "SUN"}, "next word");
+    EXPECT_EQ(platform.recognition.Likely(), (Strings{"apron"}));
 }
 
 }  // namespace
