@@ -54,13 +54,16 @@ bool IsWholeRecord(const UserSave& save, int32_t& k) {
     return true;
 }
 
-[[noreturn]] void SaveForever(const std::string& folder, int32_t firstK) {
+// Writes one byte to `ready` as it starts its first save.
+[[noreturn]] void SaveForever(const std::string& folder, int32_t firstK, int ready) {
     platform::DiskFileSystem disk(folder);
     platform::ServiceSet set;
     set.files = &disk;
     platform::Services::Install(set);
     UserSave save;
     save.saveFilename = "UserSave.dat";
+    const char go = 1;
+    (void)!::write(ready, &go, 1);
     for (int32_t k = firstK;; ++k) {
         FillRecord(save, k);
         save.Save();
@@ -83,7 +86,8 @@ TEST(SaveCrash, KilledWhileSavingTheFileAlwaysLoadsWhole) {
         ASSERT_TRUE(first.Save());
     }
 
-    // Kill moments spread over about two saves, whatever this build's speed.
+    // Kill moments spread over about two saves from the first one's start, whatever this
+    // build's speed and however long the child takes to get going.
     double saveMicros = 0;
     {
         UserSave probe;
@@ -99,13 +103,20 @@ TEST(SaveCrash, KilledWhileSavingTheFileAlwaysLoadsWhole) {
     int advanced = 0;
     constexpr int kKills = 200;
     for (int i = 0; i < kKills; ++i) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) SaveForever(folder, lastK + 1);
+        if (child == 0) SaveForever(folder, lastK + 1, ready[1]);
+        char go = 0;
+        const bool started = ::read(ready[0], &go, 1) == 1;
+        ::close(ready[0]);
+        ::close(ready[1]);
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(started) << "kill " << i;
         ASSERT_TRUE(WIFSIGNALED(status)) << "kill " << i;
 
         testing::LogCapture logs;
