@@ -5,8 +5,8 @@
 // Every phrasing of the voice catalogue, every command that takes a number with the
 // numbers 1 to 15, and every answer of the bundled grids (a built-in list when there are
 // none), spoken by espeak-ng with several voices, rates and pitches, clean and with pink
-// noise at 20 dB and 10 dB SNR; plus sentences outside the vocabulary, which must be
-// refused. Utterances go through PocketSphinxRecognition exactly as the game feeds it.
+// noise at 20 dB and 10 dB SNR; plus sentences outside the vocabulary and each answer
+// said while another word is selected, which must be refused. Utterances go through PocketSphinxRecognition exactly as the game feeds it.
 //
 // --calibrate: other voices, other outside sentences and other answers, for tuning; the
 // main set is measured once with what the calibration set chose. BENCH_FEATURES=file
@@ -116,8 +116,9 @@ const std::vector<Voice> kCalibrationVoicesFr = {{"fr+m1", 45, 165}, {"fr+f2", 6
                                                  {"fr+f4", 80, 140}};
 
 // OutsideSmall: an outside sentence on the screen with the fewest phrases, where a long
-// sentence is forced onto a short phrase.
-enum class Kind { Command, Number, Answer, Outside, OutsideSmall };
+// sentence is forced onto a short phrase. OutsideAnswer: a word said while another word
+// is selected, as a player with a wrong guess says it.
+enum class Kind { Command, Number, Answer, Outside, OutsideSmall, OutsideAnswer };
 const char* KindName(Kind k) {
     switch (k) {
         case Kind::Command: return "command";
@@ -125,11 +126,12 @@ const char* KindName(Kind k) {
         case Kind::Answer: return "answer";
         case Kind::Outside: return "outside";
         case Kind::OutsideSmall: return "outside-small";
+        case Kind::OutsideAnswer: return "outside-answer";
     }
     return "";
 }
 
-bool IsOutside(Kind k) { return k == Kind::Outside || k == Kind::OutsideSmall; }
+bool IsOutside(Kind k) { return k == Kind::Outside || k == Kind::OutsideSmall || k == Kind::OutsideAnswer; }
 
 struct Item {
     std::string language;  // "en", "fr"
@@ -405,6 +407,25 @@ void AddCalibrationAnswers(Catalogue& cat) {
     }
 }
 
+// Each answer said again on the game screen of the next answer that is not the same word.
+void AddWrongAnswers(Catalogue& cat) {
+    std::vector<Item> wrong;
+    for (const std::string language : {"en", "fr"}) {
+        std::vector<const Item*> answers;
+        for (const auto& item : cat.items)
+            if (item.language == language && item.kind == Kind::Answer) answers.push_back(&item);
+        for (size_t i = 0; i < answers.size(); ++i) {
+            for (size_t step = 1; step < answers.size(); ++step) {
+                const Item* other = answers[(i + step) % answers.size()];
+                if (other->accepted.contains(answers[i]->text)) continue;
+                wrong.push_back({language, Kind::OutsideAnswer, answers[i]->text, {}, other->grammar});
+                break;
+            }
+        }
+    }
+    cat.items.insert(cat.items.end(), wrong.begin(), wrong.end());
+}
+
 std::vector<int16_t> Synthesise(const std::string& text, const Voice& voice) {
     espeak::VoiceSettings settings{voice.name, voice.pitch, voice.wordsPerMinute};
     auto pcm = espeak::RenderToPcm(text, settings, kRate);
@@ -573,6 +594,7 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
     bool fallback = false;
     Catalogue cat = Build(content, calibrate, &fallback);
     if (calibrate) AddCalibrationAnswers(cat);
+    AddWrongAnswers(cat);
     const auto voicesOf = [&](const std::string& language) -> const std::vector<Voice>& {
         if (calibrate) return language == "en" ? kCalibrationVoicesEn : kCalibrationVoicesFr;
         return language == "en" ? kVoicesEn : kVoicesFr;
@@ -612,7 +634,7 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
         const auto results = RunAll(cat, jobs, voiced, perItem, options, threads);
         const double seconds = Ms(Clock::now() - start) / 1000.0;
 
-        std::map<std::string, Tally> accuracy, outside, outsideSmall;
+        std::map<std::string, Tally> accuracy, outside, outsideSmall, outsideAnswer;
         std::map<std::string, Tally> byKind;
         std::vector<double> latency, latency2s;
         std::map<std::string, int> misses;
@@ -620,9 +642,10 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
             const Item& item = cat.items[jobs[j].item];
             const Result& r = results[j];
             const std::string key = item.language + " " + kNoiseName[jobs[j].noise];
-            auto& tallies = item.kind == Kind::Outside        ? outside
-                            : item.kind == Kind::OutsideSmall ? outsideSmall
-                                                              : accuracy;
+            auto& tallies = item.kind == Kind::Outside         ? outside
+                            : item.kind == Kind::OutsideSmall  ? outsideSmall
+                            : item.kind == Kind::OutsideAnswer ? outsideAnswer
+                                                               : accuracy;
             tallies[key].Add(r.right);
             byKind[item.language + " " + KindName(item.kind) + " " + kNoiseName[jobs[j].noise]].Add(r.right);
             latency.push_back(r.outcome.latencyMs);
@@ -648,6 +671,9 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
                     allOutside.total - allOutside.right, allOutside.total);
         for (const auto& [key, o] : outsideSmall)
             std::printf("false accepts on the smallest screen, %-8s %5.1f %% (%d/%d)\n", key.c_str(),
+                        100.0 - o.Percent(), o.total - o.right, o.total);
+        for (const auto& [key, o] : outsideAnswer)
+            std::printf("false accepts, another word's answer said, %-8s %5.1f %% (%d/%d)\n", key.c_str(),
                         100.0 - o.Percent(), o.total - o.right, o.total);
         for (const auto& [key, t] : byKind)
             std::printf("  %-26s %5.1f %% (%d/%d)\n", key.c_str(), t.Percent(), t.right, t.total);
