@@ -113,7 +113,8 @@ TEST_F(RecognitionAccuracy, CommandsNumbersAndAnswersCleanAndNoisy) {
     for (const auto& slice : slices) {
         PocketSphinxRecognition recogniser(Pushed());
         recogniser.SetRecognitionLanguage(slice.code);
-        recogniser.SetGrammar(*slice.grammar);
+        // The answer weighed up as the selected word, as the game screen hands it over.
+        recogniser.SetGrammar(*slice.grammar, {slice.grammar->back()});
         int right = 0, total = 0;
         std::string misses;
         for (const double snr : {double(INFINITY), 10.0}) {
