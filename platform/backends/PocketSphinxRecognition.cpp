@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -772,6 +773,13 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
             evidence.snrDb = SignalToNoiseDb();
             ok = !out.empty() && Accepted(evidence);
             if (options_.evidenceTap) options_.evidenceTap(evidence);
+            if (!ok && !out.empty()) {
+                // What a player was asked to repeat, and how far off it was: the first thing
+                // to look at when a phrase said keeps being refused.
+                char score[32];
+                std::snprintf(score, sizeof score, "%.2f", evidence.Logit(options_.acceptWeights.at(language_)));
+                engine::Log::Info("Speech recognition: \"" + out + "\" refused, rule score " + score);
+            }
             if (!ok) out = "What was heard is not in the vocabulary";
         }
     }

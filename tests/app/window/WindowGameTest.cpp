@@ -24,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -547,6 +548,15 @@ TEST_F(WindowGameTest, WithoutAudioTheWindowTakesTypedSpeech) {
         << game.Log();
 }
 
+// The log's lines on phrases the recogniser refused, with their rule scores.
+std::string Refusals(const std::string& log) {
+    std::istringstream in(log);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" refused, rule score ") != std::string::npos) out += line + "\n";
+    return out;
+}
+
 // Fully vocal: the first word is selected, and its popup open, by itself.
 bool FirstWordOpen(const json& layout) {
     return SelectedId(layout) > 0 && Has(layout["openPopups"], "WordWritingPopup");
@@ -772,7 +782,8 @@ TEST_F(WindowGameTest, EachLanguagesGridIsPlayedToItsScoreByVoiceThroughTheMicro
             // Taken: its letters are in the grid.
             now = SayHeld(game, microphone, *speak, answer,
                           [&](const json& l) { return WordLetters(l, word) == Upper(answer); });
-            ASSERT_TRUE(now) << "\"" << answer << "\" was not taken: " << game.Latest().dump();
+            ASSERT_TRUE(now) << "\"" << answer << "\" was not taken:\n"
+                             << Refusals(game.Log()) << game.Latest().dump();
             found.insert(id);
         }
         now = game.WaitLayout(done, 15s);

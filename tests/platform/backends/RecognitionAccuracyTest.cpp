@@ -170,7 +170,10 @@ TEST_F(RecognitionAccuracy, SpeechOutsideTheVocabularyIsAnError) {
         PocketSphinxRecognition recogniser(Pushed());
         recogniser.SetRecognitionLanguage(c.code);
         recogniser.SetGrammar(c.grammar);
+        testing::LogCapture log;
         EXPECT_EQ(Decode(recogniser, Say(c.said, c.code)), "error: What was heard is not in the vocabulary") << c.said;
+        // The phrase it was forced onto, for whoever reads the log.
+        EXPECT_EQ(log.Count(engine::LogLevel::Info, "refused, rule score -"), 1) << c.said;
         auto rejecting = Pushed();
         rejecting.rejectOutOfVocabulary = false;  // without the phone loop the nearest phrase comes back
         PocketSphinxRecognition accepting(rejecting);
