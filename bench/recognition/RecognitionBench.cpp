@@ -686,7 +686,7 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
             std::ofstream out(path);
             out << "language,kind,noise,take";
             for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f) out << ",f" << f;
-            out << ",phrase,spoken\n";
+            out << ",phrase,spoken,item,voice\n";
             for (size_t j = 0; j < jobs.size(); ++j) {
                 const Item& item = cat.items[jobs[j].item];
                 const auto& o = results[j].outcome;
@@ -694,7 +694,8 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
                 const bool take = !IsOutside(item.kind) && item.accepted.contains(o.evidence.phrase);
                 out << item.language << ',' << KindName(item.kind) << ',' << jobs[j].noise << ',' << take;
                 for (double f : o.evidence.Features()) out << ',' << f;
-                out << ",\"" << o.evidence.phrase << "\",\"" << item.text << "\"\n";
+                out << ",\"" << o.evidence.phrase << "\",\"" << item.text << "\"," << jobs[j].item << ','
+                    << jobs[j].voice << '\n';
             }
         }
         if (const char* path = std::getenv("BENCH_PHONES")) {
