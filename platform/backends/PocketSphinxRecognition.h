@@ -73,7 +73,8 @@ public:
         bool rejectOutOfVocabulary = true;
         // log10 of how much likelier than any other a phrase given as likely is (before
         // the language weight). Chosen on the benchmark's calibration set: 3 took more
-        // answers with no more false accepts; 5 took more still, and more sentences too.
+        // answers with about as many false accepts, though more of them are wrong guesses
+        // taken as the answer; 5 took more answers still, and more sentences too.
         double likelyPhraseLog10 = 3.0;
         // A loop of single phones inside the grammar too, competing with the phrases: log10
         // of its probability per phone (before the language weight). Not finite: none.
