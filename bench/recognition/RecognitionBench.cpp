@@ -6,7 +6,8 @@
 // numbers 1 to 15, and every answer of the bundled grids (a built-in list when there are
 // none), spoken by espeak-ng with several voices, rates and pitches, clean and with pink
 // noise at 20 dB and 10 dB SNR; plus sentences outside the vocabulary and each answer
-// said while another word is selected, which must be refused. Utterances go through PocketSphinxRecognition exactly as the game feeds it.
+// said while another word is selected, which must be refused. Utterances go through
+// PocketSphinxRecognition exactly as the game feeds it.
 //
 // --calibrate: other voices, other outside sentences and other answers, for tuning; the
 // main set is measured once with what the calibration set chose. BENCH_FEATURES=file

@@ -258,7 +258,7 @@ public:
                 const double frames = std::max(heard.speechFrames, 1);
                 const double phones = std::max(phrase.phones, 1);
                 // Measured without the phrase's weight, as any other phrase is.
-                if (likely_.contains(PhraseOf(hyp))) score -= Scaled(LikelyLog(lmath)) >> kScoreShift;
+                if (likely_.contains(PhraseOf(hyp))) score -= LikelyBonus() >> kScoreShift;
                 evidence.margin = logmath_log_to_ln(lmath, score - loopScore) / frames;
                 evidence.acousticMargin = logmath_log_to_ln(lmath, phrase.acoustic - heard.acoustic) / frames;
                 evidence.coverage = phrase.wordFrames / frames;
@@ -303,8 +303,8 @@ public:
         // Word sequence -> the phrase as given, and the tokens that may say each word.
         std::map<std::string, std::string> phraseOf;
         std::vector<std::vector<std::vector<std::string>>> paths;
-        std::vector<int32> weights;  // logmath units
-        const std::set<std::string> likely(vocabulary.likely.begin(), vocabulary.likely.end());
+        std::vector<bool> favoured;  // by path
+        std::set<std::string> likely(vocabulary.likely.begin(), vocabulary.likely.end());
         for (const auto& phrase : vocabulary.phrases) {
             const auto words = pronunciation::Words(phrase);
             const auto context = ContextIpa(phrase, words.size(), language);
@@ -321,7 +321,7 @@ public:
             // Two phrases of the same words give the first one.
             if (phraseOf.emplace(Join(words), phrase).second) {
                 paths.push_back(std::move(slots));
-                weights.push_back(likely.contains(phrase) ? LikelyLog(ps_get_logmath(ps_)) : 0);
+                favoured.push_back(likely.contains(phrase));
             }
         }
         if (paths.empty()) {
@@ -332,14 +332,14 @@ public:
         }
         // A new search under the other name, then the switch: the active one is never replaced.
         const char* name = searchName_ == 0 ? "vocabulary1" : "vocabulary0";
-        if (!SetPhraseSearch(name, paths, weights) || ps_set_search(ps_, name) != 0) {
+        if (!SetPhraseSearch(name, paths, favoured) || ps_set_search(ps_, name) != 0) {
             engine::Log::Error("The recognition grammar could not be built; the previous one stays");
             return;
         }
         if (searchName_ >= 0) ps_unset_search(ps_, searchName_ == 0 ? "vocabulary0" : "vocabulary1");
         searchName_ = searchName_ == 0 ? 1 : 0;
         phraseOf_ = std::move(phraseOf);
-        likely_ = likely;
+        likely_ = std::move(likely);
         hasSearch_ = true;
     }
 
@@ -424,8 +424,9 @@ private:
         return added > 0;
     }
 
-    int32 LikelyLog(logmath_t* lmath) const {
-        return logmath_log(lmath, std::pow(10.0, options_.likelyPhraseLog10));
+    // What a likely phrase gains in the grammar, in logmath units.
+    int32 LikelyBonus() const {
+        return Scaled(logmath_log(ps_get_logmath(ps_), std::pow(10.0, options_.likelyPhraseLog10)));
     }
 
     int32 Scaled(double logProbability) const {
@@ -433,11 +434,11 @@ private:
     }
 
     // The phrases as a word graph: from the start state, one path per phrase to the final
-    // state, a word's pronunciations side by side; each phrase as likely as its weight.
+    // state, a word's pronunciations side by side; the favoured ones weighed up.
     // Built directly rather than through a JSGF text, whose parser leaks on every grammar.
     // Beside them, when asked for, a loop of single phones stands for anything else.
     bool SetPhraseSearch(const char* name, const std::vector<std::vector<std::vector<std::string>>>& paths,
-                         const std::vector<int32>& weights) {
+                         const std::vector<bool>& favoured) {
         const bool garbage = options_.rejectOutOfVocabulary && std::isfinite(options_.outOfVocabularyPhoneLog10) &&
                              !garbage_.empty();
         int32 states = garbage ? 3 : 2;
@@ -446,12 +447,13 @@ private:
         fsg_model_t* fsg = fsg_model_init(name, lmath, cmd_ln_float32_r(config_, "-lw"), states);
         fsg->start_state = 0;
         fsg->final_state = 1;
-        // Equal phrases keep the plain 1/n; a weight counts as language-model evidence.
+        // Every phrase keeps the plain 1/n; the bonus counts as language-model evidence.
         const int32 even = logmath_log(lmath, 1.0 / double(paths.size()));
+        const int32 bonus = LikelyBonus();
         int32 next = garbage ? 3 : 2;
         for (size_t p = 0; p < paths.size(); ++p) {
             const auto& slots = paths[p];
-            const int32 choose = even + Scaled(weights[p]);
+            const int32 choose = favoured[p] ? even + bonus : even;
             int32 from = 0;
             for (size_t i = 0; i < slots.size(); ++i) {
                 const int32 to = i + 1 == slots.size() ? 1 : next++;
