@@ -61,7 +61,7 @@ constexpr std::array kEnglishRules = {
 // bench/recognition/learn_phone_map.py; unfigured choices go by rank.
 constexpr std::array kFrenchRules = {
     PhoneRule{"ɑ̃", "AO 53|AO N 35|AA N 5|AA 4|OW N 3"}, PhoneRule{"ɔ̃", "OW 39|AO 34|OW N 24"},
-    PhoneRule{"ɛ̃", "AA N 32|AH N 30|AE 20|EH 9|AE N 8"}, PhoneRule{"œ̃", "ER 36|ER N 25|AH 21|AH N 16"},
+    PhoneRule{"ɛ̃", "AA N 32|AH N 30|AE 20|EH 9|AE N 8"}, PhoneRule{"œ̃", "ER 27|AA 26|ER N 23|AH 14|AA N 6|AH N 4"},
     PhoneRule{"\xCC\x83", "N"},                     PhoneRule{"a", "AA 86|AE 8|AH 6"},
     PhoneRule{"ɑ", "AA|AO|AH"},                     PhoneRule{"e", "IY 51|EY 41|IH 7"},
     PhoneRule{"ɛ", "EH 51|EY 40|AH 6|AE 3"},        PhoneRule{"i", "IY 93|IH 7"},
