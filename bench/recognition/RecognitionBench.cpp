@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -430,9 +431,12 @@ void AddWrongAnswers(Catalogue& cat) {
 std::vector<int16_t> Synthesise(const std::string& text, const Voice& voice) {
     espeak::VoiceSettings settings{voice.name, voice.pitch, voice.wordsPerMinute};
     auto pcm = espeak::RenderToPcm(text, settings, kRate);
-    // Silence around the words, as a player holding the button leaves it.
-    pcm.insert(pcm.begin(), kRate * 3 / 10, 0);
-    pcm.insert(pcm.end(), kRate * 3 / 10, 0);
+    // Silence around the words, as a player holding the button leaves it (BENCH_HOLD
+    // seconds on each side).
+    static const size_t hold = std::getenv("BENCH_HOLD") ? size_t(std::atof(std::getenv("BENCH_HOLD")) * kRate)
+                                                         : size_t(kRate * 3 / 10);
+    pcm.insert(pcm.begin(), hold, 0);
+    pcm.insert(pcm.end(), hold, 0);
     return pcm;
 }
 
@@ -440,7 +444,11 @@ std::vector<int16_t> Synthesise(const std::string& text, const Voice& voice) {
 PocketSphinxRecognition::Options BenchOptions() {
     PocketSphinxRecognition::Options options;
     options.input = PocketSphinxRecognition::AudioInput::Pushed;
-    if (const char* p = std::getenv("BENCH_PENALTY")) options.outOfVocabularyPhoneLog10 = std::atof(p);
+    // The phone loop in the grammar, the same for both languages ("none": no loop).
+    if (const char* p = std::getenv("BENCH_PENALTY")) {
+        const double log10 = std::strcmp(p, "none") == 0 ? -INFINITY : std::atof(p);
+        options.outOfVocabularyPhoneLog10 = {{"en", log10}, {"fr", log10}};
+    }
     if (const char* v = std::getenv("BENCH_VARIANTS")) options.variantsPerWord = std::strtoul(v, nullptr, 10);
     if (const char* l = std::getenv("BENCH_LIKELY")) options.likelyPhraseLog10 = std::atof(l);
     if (std::getenv("BENCH_NO_REJECT") != nullptr) options.rejectOutOfVocabulary = false;
@@ -630,7 +638,7 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
 
     for (double penalty : penalties) {
         auto options = BenchOptions();
-        options.outOfVocabularyPhoneLog10 = penalty;
+        if (!std::isnan(penalty)) options.outOfVocabularyPhoneLog10 = {{"en", penalty}, {"fr", penalty}};
         const auto start = Clock::now();
         const auto results = RunAll(cat, jobs, voiced, perItem, options, threads);
         const double seconds = Ms(Clock::now() - start) / 1000.0;
@@ -658,7 +666,8 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
         }
         std::printf("\n== %zu decodes in %.0f s on %u threads%s", jobs.size(), seconds, threads,
                     fallback ? " (no bundled grids: built-in answer list)" : "");
-        if (std::isfinite(penalty)) std::printf(", phone loop in the grammar at log10 %.2f per phone", penalty);
+        for (const auto& [language, log10] : options.outOfVocabularyPhoneLog10)
+            if (std::isfinite(log10)) std::printf(", %s phone loop in the grammar at log10 %.2f per phone", language.c_str(), log10);
         std::printf("\n");
         std::printf("%-14s %10s %16s\n", "", "right", "false accepts");
         for (const auto& [key, t] : accuracy) {
@@ -900,9 +909,8 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    const PocketSphinxRecognition::Options defaults;
-    std::vector<double> penalties = {defaults.outOfVocabularyPhoneLog10};
-    if (std::getenv("BENCH_PENALTY")) penalties = {BenchOptions().outOfVocabularyPhoneLog10};
+    // NaN: the recogniser's own (or BENCH_PENALTY's) for each language.
+    std::vector<double> penalties = {std::nan("")};
     if (const char* list = std::getenv("BENCH_PENALTIES")) {
         penalties.clear();
         std::istringstream in(list);

@@ -11,6 +11,9 @@ regression per language; outside sentences weigh more, since taking one acts on 
 that was no command. Prints the weights (bias first, in Evidence::Features() order) and
 what the rule keeps on the same set at a few biases around 0.
 
+Decodes where no phrase won (a phone loop in the grammar took the utterance) are refused
+whatever the rule says: they are left out of the fit and counted as refused.
+
 --held-out fits on half the phrases and measures on the other half, both ways round:
 how many utterances the rule keeps right when its threshold lets through 2, 5 or 10 %
 of the outside sentences. It compares sets of features without the fit seeing its test.
@@ -55,7 +58,7 @@ def report(rows, raw, x, y, outside, bias):
     for r, v, t, o in zip(rows, x, y, outside):
         key = r['language'] + (' clean' if r['noise'] == '0' else ' 10 dB' if r['noise'] == '2' else ' 20 dB')
         s = stats.setdefault(key, [0, 0, 0, 0])
-        kept = raw[0] + bias + sum(raw[i + 1] * v[i] for i in range(len(v))) >= 0
+        kept = bool(r['phrase']) and raw[0] + bias + sum(raw[i + 1] * v[i] for i in range(len(v))) >= 0
         if o:
             s[2] += kept
             s[3] += 1
@@ -76,14 +79,14 @@ def held_out(rows, features, rates=(0.02, 0.05, 0.1)):
     totals = {t: [0, 0] for t in rates}
     for k in (0, 1):
         train = [{key: v for key, v in r.items() if not key.startswith('f') or key in features}
-                 for r, side in zip(rows, fold) if side == k]
+                 for r, side in zip(rows, fold) if side == k and r['phrase']]
         raw, _, _, _ = fit(train, 3.0)
         names = [key for key in train[0] if key.startswith('f')]
         scored = []
         for r, side in zip(rows, fold):
             if side == k:
                 continue
-            s = raw[0] + sum(raw[i + 1] * float(r[n]) for i, n in enumerate(names))
+            s = raw[0] + sum(raw[i + 1] * float(r[n]) for i, n in enumerate(names)) if r['phrase'] else -math.inf
             scored.append((s, r['kind'].startswith('outside'), int(r['take'])))
         outside = sorted((s for s, o, _ in scored if o), reverse=True)
         for t in rates:
@@ -104,7 +107,11 @@ def main():
     outside_weight = float(sys.argv[2]) if len(sys.argv) > 2 else 3.0
     for language in sorted({r['language'] for r in rows}):
         subset = [r for r in rows if r['language'] == language]
-        raw, x, y, outside = fit(subset, outside_weight)
+        raw, _, _, _ = fit([r for r in subset if r['phrase']], outside_weight)
+        names = [k for k in subset[0] if k.startswith('f')]
+        x = [[float(r[n]) for n in names] for r in subset]
+        y = [int(r['take']) for r in subset]
+        outside = [r['kind'].startswith('outside') for r in subset]
         print('%s: {%s}' % (language, ', '.join('%.6g' % v for v in raw)))
         for bias in (-1.0, -0.5, 0.0, 0.5, 1.0):
             print('  bias %+.1f: %s' % (bias, report(subset, raw, x, y, outside, bias)))

@@ -332,7 +332,7 @@ public:
         }
         // A new search under the other name, then the switch: the active one is never replaced.
         const char* name = searchName_ == 0 ? "vocabulary1" : "vocabulary0";
-        if (!SetPhraseSearch(name, paths, favoured) || ps_set_search(ps_, name) != 0) {
+        if (!SetPhraseSearch(name, paths, favoured, language) || ps_set_search(ps_, name) != 0) {
             engine::Log::Error("The recognition grammar could not be built; the previous one stays");
             return;
         }
@@ -438,9 +438,10 @@ private:
     // Built directly rather than through a JSGF text, whose parser leaks on every grammar.
     // Beside them, when asked for, a loop of single phones stands for anything else.
     bool SetPhraseSearch(const char* name, const std::vector<std::vector<std::vector<std::string>>>& paths,
-                         const std::vector<bool>& favoured) {
-        const bool garbage = options_.rejectOutOfVocabulary && std::isfinite(options_.outOfVocabularyPhoneLog10) &&
-                             !garbage_.empty();
+                         const std::vector<bool>& favoured, const std::string& language) {
+        const auto loopLog10 = options_.outOfVocabularyPhoneLog10.find(language);
+        const bool garbage = options_.rejectOutOfVocabulary && loopLog10 != options_.outOfVocabularyPhoneLog10.end() &&
+                             std::isfinite(loopLog10->second) && !garbage_.empty();
         int32 states = garbage ? 3 : 2;
         for (const auto& slots : paths) states += static_cast<int32>(slots.size()) - 1;
         logmath_t* lmath = ps_get_logmath(ps_);
@@ -465,7 +466,7 @@ private:
         if (garbage) {
             const int32 loop = 2;
             const int32 perPhone =
-                Scaled(logmath_log(lmath, std::pow(10.0, options_.outOfVocabularyPhoneLog10)));
+                Scaled(logmath_log(lmath, std::pow(10.0, loopLog10->second)));
             for (const auto& token : garbage_) {
                 const int32 wid = fsg_model_word_add(fsg, token.c_str());
                 fsg_model_trans_add(fsg, 0, loop, perPhone, wid);
@@ -775,6 +776,7 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
             evidence.snrDb = SignalToNoiseDb();
             ok = !out.empty() && Accepted(evidence);
             if (options_.evidenceTap) options_.evidenceTap(evidence);
+            if (out.empty()) engine::Log::Info("Speech recognition: refused, a run of phones fits better than any phrase");
             if (!ok && !out.empty()) {
                 // What a player was asked to repeat, and how far off it was: the first thing
                 // to look at when a phrase said keeps being refused.

@@ -76,9 +76,14 @@ public:
         // answers with about as many false accepts, though more of them are wrong guesses
         // taken as the answer; 5 took more answers still, and more sentences too.
         double likelyPhraseLog10 = 3.0;
-        // A loop of single phones inside the grammar too, competing with the phrases: log10
-        // of its probability per phone (before the language weight). Not finite: none.
-        double outOfVocabularyPhoneLog10 = -std::numeric_limits<double>::infinity();
+        // A loop of single phones inside the grammar too, competing with the phrases, by
+        // recognition language: log10 of its probability per phone (before the language
+        // weight). When it wins, the utterance is refused before the rule is asked. A
+        // language without one, or not finite: none. Chosen on the benchmark's calibration
+        // set (-2 to -5, and none): in English the rule then keeps more right phrases at the
+        // same share of false accepts, and lets fewer through; in French it did not gain
+        // where false accepts are fewest.
+        std::map<std::string, double> outOfVocabularyPhoneLog10 = {{"en", -4.0}};
         // A logistic rule over the evidence, by recognition language ("en", "fr"): a phrase
         // is taken when bias + sum(weight * feature) >= 0, the bias first, then a weight per
         // feature in Evidence::Features() order. Fitted on the recognition benchmark's

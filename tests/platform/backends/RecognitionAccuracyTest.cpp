@@ -172,8 +172,12 @@ TEST_F(RecognitionAccuracy, SpeechOutsideTheVocabularyIsAnError) {
         recogniser.SetGrammar(c.grammar);
         testing::LogCapture log;
         EXPECT_EQ(Decode(recogniser, Say(c.said, c.code)), "error: What was heard is not in the vocabulary") << c.said;
-        // The phrase it was forced onto, for whoever reads the log.
-        EXPECT_EQ(log.Count(engine::LogLevel::Info, "refused, rule score -"), 1) << c.said;
+        // Why, for whoever reads the log: the phrase it was forced onto and its rule score,
+        // or the phones that fitted better than any phrase.
+        EXPECT_EQ(log.Count(engine::LogLevel::Info, "refused, rule score -") +
+                      log.Count(engine::LogLevel::Info, "refused, a run of phones fits better than any phrase"),
+                  1)
+            << c.said;
         auto rejecting = Pushed();
         rejecting.rejectOutOfVocabulary = false;  // without the phone loop the nearest phrase comes back
         PocketSphinxRecognition accepting(rejecting);
@@ -189,6 +193,7 @@ TEST_F(RecognitionAccuracy, EvidenceSetsAPhraseSaidApartFromSpeechOutside) {
     std::vector<PocketSphinxRecognition::Evidence> seen;
     auto options = Pushed();
     options.acceptWeights.clear();
+    options.outOfVocabularyPhoneLog10.clear();  // nor a run of phones to take it instead
     options.evidenceTap = [&](const PocketSphinxRecognition::Evidence& e) { seen.push_back(e); };
     PocketSphinxRecognition recogniser(options);
     recogniser.SetGrammar({"yes", "no", "next word"});
@@ -204,6 +209,40 @@ TEST_F(RecognitionAccuracy, EvidenceSetsAPhraseSaidApartFromSpeechOutside) {
     const auto english = PocketSphinxRecognition::DefaultAcceptWeights().at("en");
     EXPECT_GE(seen[0].Logit(english), 0.0);
     EXPECT_LT(seen[1].Logit(english), 0.0);
+}
+
+// In English a run of phones inside the grammar takes a sentence that fits no phrase, so
+// it is refused even with no rule; French has no such loop by default.
+TEST_F(RecognitionAccuracy, APhoneLoopInTheGrammarTakesSpeechOutsideInEnglishOnly) {
+    struct Case {
+        const char* code;
+        std::vector<std::string> grammar;
+        const char* said;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"en-EN", {"yes", "no", "next word"}, "the weather is very nice in the garden today", true},
+        {"fr-FR", {"oui", "non", "mot suivant"}, "il fait très beau dans le jardin aujourd'hui", false},
+    };
+    for (const auto& c : cases) {
+        auto options = Pushed();
+        options.acceptWeights.clear();
+        PocketSphinxRecognition recogniser(options);
+        recogniser.SetRecognitionLanguage(c.code);
+        recogniser.SetGrammar(c.grammar);
+        testing::LogCapture log;
+        const std::string heard = Decode(recogniser, Say(c.said, c.code));
+        EXPECT_EQ(heard == "error: What was heard is not in the vocabulary", c.refused) << c.code << ": " << heard;
+        EXPECT_EQ(log.Contains(engine::LogLevel::Info, "refused, a run of phones fits better than any phrase"),
+                  c.refused)
+            << c.code;
+    }
+    // A phrase said still wins over the loop.
+    auto options = Pushed();
+    options.acceptWeights.clear();
+    PocketSphinxRecognition recogniser(options);
+    recogniser.SetGrammar({"yes", "no", "next word"});
+    EXPECT_EQ(Decode(recogniser, Say("next word", "en-EN")), "next word");
 }
 
 // The selected word weighed up draws speech towards it, while its evidence for the rule
