@@ -61,7 +61,7 @@ constexpr std::array kEnglishRules = {
 // bench/recognition/learn_phone_map.py; unfigured choices go by rank.
 constexpr std::array kFrenchRules = {
     PhoneRule{"ɑ̃", "AO 53|AO N 35|AA N 5|AA 4|OW N 3"}, PhoneRule{"ɔ̃", "OW 39|AO 34|OW N 24"},
-    PhoneRule{"ɛ̃", "AA N 32|AH N 30|AE 20|EH 9|AE N 8"}, PhoneRule{"œ̃", "ER 27|AA 26|ER N 23|AH 14|AA N 6|AH N 4"},
+    PhoneRule{"ɛ̃", "AA N 32|AH N 30|AE 20|EH 9|AE N 8"}, PhoneRule{"œ̃", "ER 36|ER N 25|AH 21|AH N 16"},
     PhoneRule{"\xCC\x83", "N"},                     PhoneRule{"a", "AA 86|AE 8|AH 6"},
     PhoneRule{"ɑ", "AA|AO|AH"},                     PhoneRule{"e", "IY 51|EY 41|IH 7"},
     PhoneRule{"ɛ", "EH 51|EY 40|AH 6|AE 3"},        PhoneRule{"i", "IY 93|IH 7"},
@@ -83,6 +83,12 @@ constexpr std::array kFrenchRules = {
     PhoneRule{"n", "N 100"},                        PhoneRule{"ŋ", "NG"},
     PhoneRule{"l", "L 58|42"},                      PhoneRule{"h", "HH"},
     PhoneRule{"x", "HH|K"},                         PhoneRule{"ʔ", ""},
+};
+
+// French sounds heard otherwise at the start of a word. "un" alone is mostly heard as AA,
+// but "aucun" ending in AA is "total" to the English model, so AA is kept to this place.
+constexpr std::array kFrenchWordStartRules = {
+    PhoneRule{"œ̃", "ER 27|AA 26|ER N 23|AH 14|AA N 6|AH N 4"},
 };
 
 // Any IPA onto the phones of a French Sphinx model.
@@ -188,8 +194,9 @@ const PhoneRule* LongestRule(const std::array<PhoneRule, N>& rules, const std::s
 }
 
 // The IPA cut into the rules that read it, in order.
-template <size_t N>
-std::vector<const PhoneRule*> Segments(std::string_view ipa, const std::array<PhoneRule, N>& rules) {
+template <size_t N, size_t M = 0>
+std::vector<const PhoneRule*> Segments(std::string_view ipa, const std::array<PhoneRule, N>& rules,
+                                       const std::array<PhoneRule, M>& wordStart = {}) {
     std::vector<const PhoneRule*> out;
     size_t start = 0;
     while (start <= ipa.size()) {
@@ -197,6 +204,10 @@ std::vector<const PhoneRule*> Segments(std::string_view ipa, const std::array<Ph
         if (end == std::string_view::npos) end = ipa.size();
         const std::string token = StripMarks(ipa.substr(start, end - start));
         size_t i = 0;
+        if (const PhoneRule* rule = start == 0 ? LongestRule(wordStart, token, 0) : nullptr) {
+            out.push_back(rule);
+            i = rule->ipa.size();
+        }
         while (i < token.size()) {
             if (const PhoneRule* rule = LongestRule(rules, token, i)) {
                 out.push_back(rule);
@@ -316,7 +327,7 @@ std::vector<std::string> IpaToPhoneVariants(std::string_view ipa, std::string_vi
                                             size_t limit, const std::set<std::string>& available) {
     if (limit == 0) return {};
     if (target == PhoneSet::French) return Cheapest(Segments(ipa, kFrenchModelRules), limit, available);
-    if (language == "fr") return Cheapest(Segments(ipa, kFrenchRules), limit, available);
+    if (language == "fr") return Cheapest(Segments(ipa, kFrenchRules, kFrenchWordStartRules), limit, available);
     return Cheapest(Segments(ipa, kEnglishRules), limit, available);
 }
 

@@ -118,6 +118,11 @@ TEST(Pronunciation, VariantsAreCheapestFirstDistinctAndWithinTheModel) {
     // or heard as HH comes before a rarer vowel.
     EXPECT_EQ(pronunciation::IpaToPhoneVariants("ʁ_ˈa", "fr", PhoneSet::English, 4),
               (std::vector<std::string>{"R AA", "AA", "HH AA", "G AA"}));
+    // "un" may be heard as AA at a word's start only: "aucun" ending in AA is "total".
+    const auto un = pronunciation::IpaToPhoneVariants("ˈœ̃", "fr", PhoneSet::English, 3);
+    EXPECT_EQ(un, (std::vector<std::string>{"ER", "AA", "ER N"}));
+    for (const auto& v : pronunciation::IpaToPhoneVariants("o_k_ˈœ̃", "fr", PhoneSet::English, 8))
+        EXPECT_EQ(v.find("AA"), std::string::npos) << v;
     // French IPA onto a French model's phones.
     EXPECT_EQ(pronunciation::IpaToPhoneVariants("l_ˈi_ɲ t_ʁ_w_ˈa", "fr", PhoneSet::French, 1).front(),
               "ll ii gn tt rr ww aa");
