@@ -13,7 +13,9 @@
 // main set is measured once with what the calibration set chose. BENCH_FEATURES=file
 // writes each decode's evidence for fit_accept.py (the acceptance rule); BENCH_MISSES
 // lists the failures; BENCH_PHONES=file the pronunciations each phrase was heard with
-// (learn_phone_map.py); BENCH_DECODER, BENCH_ACCEPT_EN/FR and others below override settings.
+// (learn_phone_map.py); BENCH_SECOND adds to the evidence the margin over the best phrase
+// that sounds otherwise, from a second decode; BENCH_DECODER, BENCH_ACCEPT_EN/FR and others
+// below override settings.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -484,6 +486,7 @@ struct Outcome {
     double seconds = 0;
     PocketSphinxRecognition::Evidence evidence;  // of the phrase decoded, taken or not
     bool measured = false;
+    double secondMargin = 0;  // BENCH_SECOND: the margin over the best phrase that sounds otherwise
 };
 
 // One recogniser per thread, kept on one grammar as long as the items allow.
@@ -518,6 +521,8 @@ public:
         }
         return {result_, text_, Ms(Clock::now() - start), double(pcm.size()) / kRate, evidence_, measured_};
     }
+
+    void ForgetGrammar() { grammar_ = -1; }
 
 private:
     static PocketSphinxRecognition::Options WithTap(PocketSphinxRecognition::Options options, Listener* self) {
@@ -569,6 +574,8 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
     // same --threads, runs give the same figures but for a few decodes.
     std::vector<std::unique_ptr<Listener>> listeners;
     for (unsigned t = 0; t < threads; ++t) listeners.push_back(std::make_unique<Listener>(options));
+    const bool second = std::getenv("BENCH_SECOND") != nullptr;
+    std::vector<std::map<std::string, std::string>> ipaCache(threads);
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {
@@ -582,6 +589,26 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
                 if (std::isfinite(snr)) echogrid::bench::AddPinkNoise(pcm, snr, static_cast<uint32_t>(order[k] * 2654435761u));
                 Result r;
                 r.outcome = listeners[t]->Decode(pcm, cat.grammars[item.grammar], item.grammar);
+                if (second && r.outcome.measured && !r.outcome.evidence.phrase.empty()) {
+                    // The same audio on the grammar without the phrase found and whatever is
+                    // said the same way ("ligne 1", "total"/"totale"): how far it beat the rest.
+                    const Grammar& g = cat.grammars[item.grammar];
+                    const std::string voice = espeak::MapVoice(g.language, 1, 1).voiceName;
+                    const auto sound = [&](const std::string& phrase) {
+                        auto [it, fresh] = ipaCache[t].try_emplace(g.language + ":" + phrase);
+                        if (fresh) it->second = espeak::PhonemesIpa(phrase, voice);
+                        return it->second;
+                    };
+                    const std::string found = sound(r.outcome.evidence.phrase);
+                    Grammar rest{g.language, {}, {}};
+                    for (const auto& phrase : g.phrases)
+                        if (sound(phrase) != found) rest.phrases.push_back(phrase);
+                    for (const auto& phrase : g.likely)
+                        if (sound(phrase) != found) rest.likely.push_back(phrase);
+                    const Outcome other = listeners[t]->Decode(pcm, rest, -2);
+                    listeners[t]->ForgetGrammar();
+                    r.outcome.secondMargin = other.measured ? r.outcome.evidence.margin - other.evidence.margin : 0;
+                }
                 r.right = IsOutside(item.kind) ? !r.outcome.gotResult
                                                : r.outcome.gotResult && item.accepted.contains(r.outcome.text);
                 results[order[k]] = std::move(r);
@@ -696,6 +723,8 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
             std::ofstream out(path);
             out << "language,kind,noise,take";
             for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f) out << ",f" << f;
+            const bool second = std::getenv("BENCH_SECOND") != nullptr;
+            if (second) out << ",f" << PocketSphinxRecognition::Evidence::kFeatures;
             out << ",phrase,spoken,item,voice\n";
             for (size_t j = 0; j < jobs.size(); ++j) {
                 const Item& item = cat.items[jobs[j].item];
@@ -704,6 +733,7 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
                 const bool take = !IsOutside(item.kind) && item.accepted.contains(o.evidence.phrase);
                 out << item.language << ',' << KindName(item.kind) << ',' << jobs[j].noise << ',' << take;
                 for (double f : o.evidence.Features()) out << ',' << f;
+                if (second) out << ',' << o.secondMargin;
                 out << ",\"" << o.evidence.phrase << "\",\"" << item.text << "\"," << jobs[j].item << ','
                     << jobs[j].voice << '\n';
             }
