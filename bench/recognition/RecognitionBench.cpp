@@ -644,8 +644,14 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
         for (size_t i = 0; i < cat.items.size(); ++i) {
             const auto& item = cat.items[i];
             int stride = quick ? 7 : 1;
-            if (calibrate && item.kind == Kind::Number) stride *= 5;
-            if (counts[{item.language, item.kind}]++ % stride != 0) continue;
+            int k = counts[{item.language, item.kind}]++;
+            if (calibrate && item.kind == Kind::Number) {
+                // One number in five, a command's fifteen numbers starting one further on
+                // each time: a plain stride of 5 would only ever say 1, 6 and 11.
+                stride *= 5;
+                k += k / 15;
+            }
+            if (k % stride != 0) continue;
             chosen.push_back(i);
         }
     }
