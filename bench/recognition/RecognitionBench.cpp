@@ -137,6 +137,9 @@ const char* KindName(Kind k) {
 
 bool IsOutside(Kind k) { return k == Kind::Outside || k == Kind::OutsideSmall || k == Kind::OutsideAnswer; }
 
+// BENCH_SECOND: each decode also measured against the best phrase that sounds otherwise.
+bool SecondMargins() { return std::getenv("BENCH_SECOND") != nullptr; }
+
 struct Item {
     std::string language;  // "en", "fr"
     Kind kind;
@@ -522,8 +525,6 @@ public:
         return {result_, text_, Ms(Clock::now() - start), double(pcm.size()) / kRate, evidence_, measured_};
     }
 
-    void ForgetGrammar() { grammar_ = -1; }
-
 private:
     static PocketSphinxRecognition::Options WithTap(PocketSphinxRecognition::Options options, Listener* self) {
         options.evidenceTap = [self](const PocketSphinxRecognition::Evidence& e) {
@@ -574,7 +575,7 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
     // same --threads, runs give the same figures but for a few decodes.
     std::vector<std::unique_ptr<Listener>> listeners;
     for (unsigned t = 0; t < threads; ++t) listeners.push_back(std::make_unique<Listener>(options));
-    const bool second = std::getenv("BENCH_SECOND") != nullptr;
+    const bool second = SecondMargins();
     std::vector<std::map<std::string, std::string>> ipaCache(threads);
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t) {
@@ -605,8 +606,8 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
                         if (sound(phrase) != found) rest.phrases.push_back(phrase);
                     for (const auto& phrase : g.likely)
                         if (sound(phrase) != found) rest.likely.push_back(phrase);
+                    // Index -2 names no grammar of the catalogue: the next decode sets its own.
                     const Outcome other = listeners[t]->Decode(pcm, rest, -2);
-                    listeners[t]->ForgetGrammar();
                     r.outcome.secondMargin = other.measured ? r.outcome.evidence.margin - other.evidence.margin : 0;
                 }
                 r.right = IsOutside(item.kind) ? !r.outcome.gotResult
@@ -729,7 +730,7 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
             std::ofstream out(path);
             out << "language,kind,noise,take";
             for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f) out << ",f" << f;
-            const bool second = std::getenv("BENCH_SECOND") != nullptr;
+            const bool second = SecondMargins();
             if (second) out << ",f" << PocketSphinxRecognition::Evidence::kFeatures;
             out << ",phrase,spoken,item,voice\n";
             for (size_t j = 0; j < jobs.size(); ++j) {

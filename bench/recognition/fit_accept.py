@@ -24,12 +24,18 @@ import sys
 import zlib
 
 
-def fit(rows, outside_weight):
+def columns(rows):
+    """The features of each row, whether taking its phrase is right, whether it is outside."""
     names = [k for k in rows[0] if k.startswith('f')]
     x = [[float(r[n]) for n in names] for r in rows]
     y = [int(r['take']) for r in rows]
     outside = [r['kind'].startswith('outside') for r in rows]
-    n = len(names)
+    return x, y, outside
+
+
+def fit(rows, outside_weight):
+    x, y, outside = columns(rows)
+    n = len(x[0])
     # Standardised for the descent, then back to the raw features.
     mean = [sum(v[i] for v in x) / len(x) for i in range(n)]
     sd = [max(1e-9, math.sqrt(sum((v[i] - mean[i]) ** 2 for v in x) / len(x))) for i in range(n)]
@@ -108,10 +114,7 @@ def main():
     for language in sorted({r['language'] for r in rows}):
         subset = [r for r in rows if r['language'] == language]
         raw, _, _, _ = fit([r for r in subset if r['phrase']], outside_weight)
-        names = [k for k in subset[0] if k.startswith('f')]
-        x = [[float(r[n]) for n in names] for r in subset]
-        y = [int(r['take']) for r in subset]
-        outside = [r['kind'].startswith('outside') for r in subset]
+        x, y, outside = columns(subset)
         print('%s: {%s}' % (language, ', '.join('%.6g' % v for v in raw)))
         for bias in (-1.0, -0.5, 0.0, 0.5, 1.0):
             print('  bias %+.1f: %s' % (bias, report(subset, raw, x, y, outside, bias)))
