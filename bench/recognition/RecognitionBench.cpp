@@ -12,7 +12,7 @@
 // --calibrate: other voices, other outside sentences and other answers, for tuning; the
 // main set is measured once with what the calibration set chose. BENCH_FEATURES=file
 // writes each decode's evidence for fit_accept.py (the acceptance rule); BENCH_MISSES
-// lists the failures; BENCH_PHONES=file the pronunciations each phrase was heard with
+// lists the failures (with the loop's phones when they won); BENCH_PHONES=file the pronunciations each phrase was heard with
 // (learn_phone_map.py); BENCH_SECOND adds to the evidence the margin over the best phrase
 // that sounds otherwise, from a second decode; BENCH_DECODER, BENCH_ACCEPT_EN/FR and others
 // below override settings.
@@ -695,7 +695,10 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
             if (std::abs(r.outcome.seconds - 2.0) <= 0.35) latency2s.push_back(r.outcome.latencyMs);
             if (!r.right) {
                 ++misses[item.language + " [" + kNoiseName[jobs[j].noise] + "] \"" + item.text + "\" -> " +
-                         (r.outcome.gotResult ? "\"" + r.outcome.text + "\"" : "error")];
+                         (r.outcome.gotResult ? "\"" + r.outcome.text + "\"" : "error") +
+                         (r.outcome.evidence.phrase.empty() && !r.outcome.evidence.hypothesis.empty()
+                              ? " (" + r.outcome.evidence.hypothesis + ")"
+                              : "")];
             }
         }
         std::printf("\n== %zu decodes in %.0f s on %u threads%s", jobs.size(), seconds, threads,

@@ -773,6 +773,7 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         } else {
             out = engine_->PhraseOf(hyp);
             evidence.phrase = out;
+            evidence.hypothesis = hyp;
             evidence.snrDb = SignalToNoiseDb();
             ok = !out.empty() && Accepted(evidence);
             if (options_.evidenceTap) options_.evidenceTap(evidence);

@@ -35,6 +35,7 @@ public:
     // outside the vocabulary. Frames are 10 ms.
     struct Evidence {
         std::string phrase;        // the best phrase; empty when the search found none
+        std::string hypothesis;    // the search's best path as grammar tokens (the loop's included)
         double margin = 0;         // (phrase score - phone decoder score) per speech frame
         double acousticMargin = 0; // the same with acoustic scores only (the decoder's units)
         double coverage = 0;       // frames of the phrase's words / speech frames
