@@ -694,7 +694,8 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
             latency.push_back(r.outcome.latencyMs);
             if (std::abs(r.outcome.seconds - 2.0) <= 0.35) latency2s.push_back(r.outcome.latencyMs);
             if (!r.right) {
-                ++misses[item.language + " [" + kNoiseName[jobs[j].noise] + "] \"" + item.text + "\" -> " +
+                ++misses[item.language + " [" + kNoiseName[jobs[j].noise] + "] " + KindName(item.kind) + " \"" +
+                         item.text + "\" -> " +
                          (r.outcome.gotResult ? "\"" + r.outcome.text + "\"" : "error") +
                          (r.outcome.evidence.phrase.empty() && !r.outcome.evidence.hypothesis.empty()
                               ? " (" + r.outcome.evidence.hypothesis + ")"
