@@ -12,10 +12,10 @@
 // --calibrate: other voices, other outside sentences and other answers, for tuning; the
 // main set is measured once with what the calibration set chose. BENCH_FEATURES=file
 // writes each decode's evidence for fit_accept.py (the acceptance rule); BENCH_MISSES
-// lists the failures (with the loop's phones when they won); BENCH_PHONES=file the pronunciations each phrase was heard with
-// (learn_phone_map.py); BENCH_SECOND adds to the evidence the margin over the best phrase
-// that sounds otherwise, from a second decode; BENCH_DECODER, BENCH_ACCEPT_EN/FR and others
-// below override settings.
+// lists the failures (with the loop's phones when they won); BENCH_PHONES=file the
+// pronunciations each phrase was heard with (learn_phone_map.py); BENCH_SECOND adds to the
+// evidence the margin over the best phrase that sounds otherwise, from a second decode;
+// BENCH_DECODER, BENCH_ACCEPT_EN/FR and others below override settings.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
