@@ -78,8 +78,8 @@ protected:
 
 TEST_F(LiveBackOfficeTest, AFirstStartLoadsEverythingAndTheNextStartDownloadsNothing) {
     StartSync();
-    ASSERT_TRUE(PumpUntil([&] { return manager->LoadingComplete(); }));
-    EXPECT_TRUE(manager->ActiveServerConnection());
+    // The connection check is its own request: loading may complete before it answers.
+    ASSERT_TRUE(PumpUntil([&] { return manager->LoadingComplete() && manager->ActiveServerConnection(); }));
     EXPECT_EQ(screens.changeModeCount, 1);
     ASSERT_EQ(catalog->GridsDatas().size(), 2u);
     EXPECT_EQ(catalog->GridsDatas()[0]->_id, 101);  // the back office lists by id
