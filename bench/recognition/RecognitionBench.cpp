@@ -15,6 +15,7 @@
 // lists the failures (with the loop's phones when they won); BENCH_PHONES=file the
 // pronunciations each phrase was heard with (learn_phone_map.py); BENCH_SECOND adds to the
 // evidence the margin over the best phrase that sounds otherwise, from a second decode;
+// BENCH_GAIN=g scales every utterance, noise included, as a quieter or louder microphone;
 // BENCH_DECODER, BENCH_ACCEPT_EN/FR and others below override settings.
 #include <nlohmann/json.hpp>
 
@@ -576,6 +577,7 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
     std::vector<std::unique_ptr<Listener>> listeners;
     for (unsigned t = 0; t < threads; ++t) listeners.push_back(std::make_unique<Listener>(options));
     const bool second = SecondMargins();
+    const double gain = std::getenv("BENCH_GAIN") ? std::atof(std::getenv("BENCH_GAIN")) : 1.0;
     std::vector<std::map<std::string, std::string>> ipaCache(threads);
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t) {
@@ -588,6 +590,9 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
                 double snr = kNoiseDb[job.noise];
                 if (!std::isfinite(snr) && std::getenv("BENCH_CLEAN_DB")) snr = std::atof(std::getenv("BENCH_CLEAN_DB"));
                 if (std::isfinite(snr)) echogrid::bench::AddPinkNoise(pcm, snr, static_cast<uint32_t>(order[k] * 2654435761u));
+                // A quieter or louder microphone: BENCH_GAIN times every sample, noise included.
+                if (gain != 1.0)
+                    for (auto& s : pcm) s = static_cast<int16_t>(std::clamp(s * gain, -32768.0, 32767.0));
                 Result r;
                 r.outcome = listeners[t]->Decode(pcm, cat.grammars[item.grammar], item.grammar);
                 if (second && r.outcome.measured && !r.outcome.evidence.phrase.empty()) {
@@ -735,6 +740,7 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
             out << "language,kind,noise,take";
             for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f) out << ",f" << f;
             const bool second = SecondMargins();
+    const double gain = std::getenv("BENCH_GAIN") ? std::atof(std::getenv("BENCH_GAIN")) : 1.0;
             if (second) out << ",f" << PocketSphinxRecognition::Evidence::kFeatures;
             out << ",phrase,spoken,item,voice\n";
             for (size_t j = 0; j < jobs.size(); ++j) {
