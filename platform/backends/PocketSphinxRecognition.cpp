@@ -27,6 +27,12 @@ namespace {
 // Below this level (RMS of a 20 ms frame, about -47 dBFS) nobody spoke.
 constexpr double kSilenceRms = 150.0;
 constexpr size_t kFrameSamples = PocketSphinxRecognition::kSampleRate / 50;
+// Below this speech level (LoudRms, about -27 dBFS; espeak-ng's voices are near -21 and the
+// window's microphone near -27) the noise floor falls with the level. Above it the floor is
+// Options::noiseFloor, the one the acceptance rule was fitted with.
+constexpr double kQuietLoudRms = 1400.0;
+// How many of the last utterances set the speech level the noise floor follows.
+constexpr size_t kLevelHistory = 9;
 
 // Dictionary words can be used as grammar tokens as they stand.
 bool PlainToken(const std::string& word) {
@@ -107,6 +113,7 @@ private:
     void MeasureFrame();
     bool Accepted(const Evidence& evidence) const;
     double SignalToNoiseDb() const;
+    double LoudRms() const;
 
     const Options& options_;
     std::unique_ptr<Engine> english_;
@@ -123,6 +130,8 @@ private:
     std::vector<double> framePowers_;  // of the utterance under way, 20 ms each
     std::vector<int16_t> utterance_;
     double peakRms_ = 0.0;
+    std::vector<double> recentLevels_;  // of the last utterances with speech, oldest first
+    float floorRms_ = 0.0f;            // of the utterance under way
     std::mt19937 random_{1};
     std::normal_distribution<float> noise_{0.0f, 1.0f};
 };
@@ -706,6 +715,16 @@ void PocketSphinxRecognition::Decoder::Start() {
     if (started_) return;
     started_ = true;
     peakRms_ = 0.0;
+    // A fixed floor sits 18 dB nearer the words of a microphone 18 dB quieter, which are then
+    // lost as if said in noise: below kQuietLoudRms it keeps its distance below speech. The
+    // median of the last utterances, so that one shout or whisper moves nothing.
+    double level = kQuietLoudRms;
+    if (!recentLevels_.empty()) {
+        std::vector<double> sorted = recentLevels_;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        level = std::min(sorted[sorted.size() / 2], kQuietLoudRms);
+    }
+    floorRms_ = static_cast<float>(options_.noiseFloor * level / kQuietLoudRms);
     utterance_.clear();
     frame_.clear();
     framePowers_.clear();
@@ -721,10 +740,10 @@ void PocketSphinxRecognition::Decoder::Feed(const std::vector<int16_t>& audio) {
     if (!inUtterance_ || audio.empty()) return;
     const std::vector<int16_t>* samples = &audio;
     std::vector<int16_t> floored;
-    if (options_.noiseFloor > 0) {
+    if (floorRms_ > 0) {
         floored.resize(audio.size());
         for (size_t i = 0; i < audio.size(); ++i) {
-            const float v = float(audio[i]) + noise_(random_) * options_.noiseFloor;
+            const float v = float(audio[i]) + noise_(random_) * floorRms_;
             floored[i] = static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
         }
         samples = &floored;
@@ -766,6 +785,10 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         }
         utterance_.clear();
         inUtterance_ = false;
+        if (peakRms_ >= kSilenceRms) {
+            if (recentLevels_.size() == kLevelHistory) recentLevels_.erase(recentLevels_.begin());
+            recentLevels_.push_back(LoudRms());
+        }
         if (peakRms_ < kSilenceRms) {
             out = "Only silence was heard";
         } else if (hyp.empty()) {
@@ -839,6 +862,19 @@ void PocketSphinxRecognition::Decoder::MeasureFrame() {
     peakRms_ = std::max(peakRms_, std::sqrt(power));
     framePowers_.push_back(power);
     frame_.clear();
+}
+
+// The speech level of the utterance under way: the RMS over its frames within 20 dB of
+// the loudest. Steadier than the loudest frame alone, and unlike a percentile it does not
+// fall when the button is held longer around the same words.
+double PocketSphinxRecognition::Decoder::LoudRms() const {
+    const double peak = peakRms_ * peakRms_;
+    double sum = 0;
+    size_t loud = 0;
+    for (double p : framePowers_) {
+        if (p >= peak * 0.01) sum += p, ++loud;
+    }
+    return loud == 0 ? 0.0 : std::sqrt(sum / double(loud));
 }
 
 double PocketSphinxRecognition::Decoder::SignalToNoiseDb() const {

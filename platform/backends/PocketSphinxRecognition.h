@@ -98,7 +98,9 @@ public:
         bool wholeUtterance = false;
         // Gaussian noise (RMS, in sample units) under the audio before decoding. Stretches
         // of exact digital silence, which no microphone gives but synthesised and pushed
-        // audio does, otherwise throw the features off. 0 adds none.
+        // audio does, otherwise throw the features off. It falls with the speech level of the
+        // last utterances when they are quiet, so that a quiet microphone is not buried
+        // under it. 0 adds none.
         float noiseFloor = 64.0f;
         // pocketsphinx settings passed on as they stand ({"-beam", "1e-60"}), over the
         // phrase search's own; and those of the phone decoder.

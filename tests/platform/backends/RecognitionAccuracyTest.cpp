@@ -2,6 +2,7 @@
 // languages, clean and with noise, plus speech outside the vocabulary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -25,17 +26,6 @@ std::vector<int16_t> Say(const std::string& text, const char* code) {
     pcm.insert(pcm.begin(), kRate * 3 / 10, 0);
     pcm.insert(pcm.end(), kRate * 3 / 10, 0);
     return pcm;
-}
-
-// "line three" as the grammar also has it, "line 3": both say the same.
-std::string Digits(const std::string& phrase) {
-    static const std::vector<std::pair<std::string, std::string>> numbers = {
-        {" three", " 3"}, {" twelve", " 12"}, {" trois", " 3"}, {" douze", " 12"}};
-    for (const auto& [word, digits] : numbers) {
-        const size_t at = phrase.rfind(word);
-        if (at != std::string::npos && at + word.size() == phrase.size()) return phrase.substr(0, at) + digits;
-    }
-    return phrase;
 }
 
 // What the game screen listens for: its commands, line and column with a number, and
@@ -67,6 +57,21 @@ const std::vector<std::string> kFrench = GameScreen(
     {"un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf", "dix", "onze", "douze", "treize",
      "quatorze", "quinze"},
     "jardin");
+
+// "line three" as the grammar also has it, "line 3": both say the same.
+std::string Digits(const std::string& phrase) {
+    static const std::vector<std::string> words = {
+        "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve", "thirteen",
+        "fourteen", "fifteen", "un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf", "dix", "onze",
+        "douze", "treize", "quatorze", "quinze"};
+    const size_t space = phrase.rfind(' ');
+    if (space == std::string::npos) return phrase;
+    const auto at = std::find(words.begin(), words.end(), phrase.substr(space + 1));
+    if (at == words.end()) return phrase;
+    return phrase.substr(0, space + 1) + std::to_string((at - words.begin()) % 15 + 1);
+}
+
+bool SaidTheSame(const std::string& heard, const std::string& phrase) { return Digits(heard) == Digits(phrase); }
 
 class RecognitionAccuracy : public ::testing::Test {
 protected:
@@ -123,7 +128,7 @@ TEST_F(RecognitionAccuracy, CommandsNumbersAndAnswersCleanAndNoisy) {
                 if (std::isfinite(snr)) bench::AddPinkNoise(pcm, snr, static_cast<uint32_t>(total + 1));
                 const std::string heard = Decode(recogniser, pcm);
                 ++total;
-                if (heard == phrase || heard == Digits(phrase)) {
+                if (SaidTheSame(heard, phrase)) {
                     ++right;
                 } else {
                     misses += " \"" + phrase + "\" -> \"" + heard + "\";";
@@ -131,6 +136,55 @@ TEST_F(RecognitionAccuracy, CommandsNumbersAndAnswersCleanAndNoisy) {
             }
         }
         EXPECT_GE(right * 100, total * slice.percentRight) << slice.code << ": " << right << "/" << total << misses;
+    }
+}
+
+// Every number and a few words, said in a quiet room (its noise 35 dB under the words) into
+// a microphone 24 dB quieter than espeak-ng's output: the noise floor put under the audio
+// was once fixed, and sat that much nearer the words, which were then lost as in noise
+// (French numbers the most: 13 of 17 right fell to 7). The floor follows the level of the
+// utterances before, so the first words after start-up are heard with the fixed one and
+// are not counted.
+TEST_F(RecognitionAccuracy, AQuietMicrophoneIsHeardAsWellAsALoudOne) {
+    struct Case {
+        const char* code;
+        const std::vector<std::string>* grammar;
+        std::vector<std::string> spoken;
+    };
+    const Case cases[] = {
+        {"en-EN", &kEnglish,
+         {"line one", "column two", "line three", "column four", "line five", "column six", "line seven",
+          "column eight", "line nine", "column ten", "line eleven", "column twelve", "line thirteen", "column fourteen",
+          "line fifteen", "next word", "garden"}},
+        {"fr-FR", &kFrench,
+         {"ligne un", "colonne deux", "ligne trois", "colonne quatre", "ligne cinq", "colonne six", "ligne sept",
+          "colonne huit", "ligne neuf", "colonne dix", "ligne onze", "colonne douze", "ligne treize",
+          "colonne quatorze", "ligne quinze", "mot suivant", "jardin"}},
+    };
+    for (const auto& c : cases) {
+        int right[2] = {0, 0};
+        std::string misses;
+        for (const double gain : {1.0, 1.0 / 16}) {
+            PocketSphinxRecognition recogniser(Pushed());
+            recogniser.SetRecognitionLanguage(c.code);
+            recogniser.SetGrammar(*c.grammar, {c.grammar->back()});
+            const auto said = [&](const std::string& phrase) {
+                auto pcm = Say(phrase, c.code);
+                bench::AddPinkNoise(pcm, 35.0, 7);
+                for (auto& s : pcm) s = static_cast<int16_t>(s * gain);
+                return Decode(recogniser, pcm);
+            };
+            said(c.spoken.back());
+            for (const auto& phrase : c.spoken) {
+                const std::string heard = said(phrase);
+                if (SaidTheSame(heard, phrase)) {
+                    ++right[gain < 1];
+                } else {
+                    misses += " at " + std::to_string(gain) + " \"" + phrase + "\" -> \"" + heard + "\";";
+                }
+            }
+        }
+        EXPECT_GE(right[1], right[0] - 2) << c.code << ": " << right[0] << " loud, " << right[1] << " quiet;" << misses;
     }
 }
 
@@ -269,8 +323,10 @@ TEST_F(RecognitionAccuracy, ALikelyPhraseIsFavouredButMeasuredWithoutItsWeight) 
     const auto weighed = decode(3.0, {"line three"}, true);
     ASSERT_EQ(plain.first, "line three");
     ASSERT_EQ(weighed.first, "line three");
-    // The weight alone would move it by about 6e-4.
-    EXPECT_NEAR(weighed.second.margin, plain.second.margin, 2e-4);
+    // The weight alone would move it by about 6e-4. The search's own paths differ by up to
+    // about 2.2e-4 with the audio: espeak-ng's output for the same text varies from call to
+    // call, so what ran before in the process changes it.
+    EXPECT_NEAR(weighed.second.margin, plain.second.margin, 3e-4);
 }
 
 TEST_F(RecognitionAccuracy, LanguageChangedDuringAnUtteranceAppliesToTheNextOne) {
