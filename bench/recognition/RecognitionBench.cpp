@@ -740,7 +740,6 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
             out << "language,kind,noise,take";
             for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f) out << ",f" << f;
             const bool second = SecondMargins();
-    const double gain = std::getenv("BENCH_GAIN") ? std::atof(std::getenv("BENCH_GAIN")) : 1.0;
             if (second) out << ",f" << PocketSphinxRecognition::Evidence::kFeatures;
             out << ",phrase,spoken,item,voice\n";
             for (size_t j = 0; j < jobs.size(); ++j) {
