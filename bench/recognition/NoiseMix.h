@@ -1,6 +1,6 @@
 #pragma once
-// Pink noise mixed into speech at a given signal-to-noise ratio, for the recognition
-// benchmark and its smoke test.
+// Pink noise mixed into speech at a given signal-to-noise ratio, and the level of a quieter
+// or louder microphone, for the recognition benchmark and its smoke test.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -51,6 +51,11 @@ inline void AddPinkNoise(std::vector<int16_t>& pcm, double snrDb, uint32_t seed,
         const double v = pcm[i] + noise[i] * gain;
         pcm[i] = static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
     }
+}
+
+// Every sample times `gain`, as a quieter or louder microphone would give it.
+inline void ScaleLevel(std::vector<int16_t>& pcm, double gain) {
+    for (auto& s : pcm) s = static_cast<int16_t>(std::clamp(s * gain, -32768.0, 32767.0));
 }
 
 }  // namespace echogrid::bench

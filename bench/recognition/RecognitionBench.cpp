@@ -591,8 +591,7 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
                 if (!std::isfinite(snr) && std::getenv("BENCH_CLEAN_DB")) snr = std::atof(std::getenv("BENCH_CLEAN_DB"));
                 if (std::isfinite(snr)) echogrid::bench::AddPinkNoise(pcm, snr, static_cast<uint32_t>(order[k] * 2654435761u));
                 // A quieter or louder microphone: BENCH_GAIN times every sample, noise included.
-                if (gain != 1.0)
-                    for (auto& s : pcm) s = static_cast<int16_t>(std::clamp(s * gain, -32768.0, 32767.0));
+                if (gain != 1.0) echogrid::bench::ScaleLevel(pcm, gain);
                 Result r;
                 r.outcome = listeners[t]->Decode(pcm, cat.grammars[item.grammar], item.grammar);
                 if (second && r.outcome.measured && !r.outcome.evidence.phrase.empty()) {

@@ -43,32 +43,32 @@ std::vector<std::string> GameScreen(const std::vector<std::string>& commands, co
     return phrases;
 }
 
+const std::vector<std::string> kEnglishNumbers = {"one",    "two",    "three",    "four",     "five",
+                                                 "six",    "seven",  "eight",    "nine",     "ten",
+                                                 "eleven", "twelve", "thirteen", "fourteen", "fifteen"};
+const std::vector<std::string> kFrenchNumbers = {"un",   "deux",  "trois",  "quatre",   "cinq",
+                                                "six",  "sept",  "huit",   "neuf",     "dix",
+                                                "onze", "douze", "treize", "quatorze", "quinze"};
+
 const std::vector<std::string> kEnglish = GameScreen(
     {"next word", "previous word", "repeat the clue", "give me a hint", "reveal the word", "command back",
      "command options", "command quit", "training mode", "what can i say"},
-    {"line", "column"},
-    {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve", "thirteen",
-     "fourteen", "fifteen"},
-    "garden");
+    {"line", "column"}, kEnglishNumbers, "garden");
 const std::vector<std::string> kFrench = GameScreen(
     {"mot suivant", "mot précédent", "répète la définition", "donne moi un indice", "révéler le mot",
      "commande retour", "commande options", "commande quitter", "entraînement", "liste des commandes"},
-    {"ligne", "colonne"},
-    {"un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf", "dix", "onze", "douze", "treize",
-     "quatorze", "quinze"},
-    "jardin");
+    {"ligne", "colonne"}, kFrenchNumbers, "jardin");
 
 // "line three" as the grammar also has it, "line 3": both say the same.
 std::string Digits(const std::string& phrase) {
-    static const std::vector<std::string> words = {
-        "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve", "thirteen",
-        "fourteen", "fifteen", "un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf", "dix", "onze",
-        "douze", "treize", "quatorze", "quinze"};
     const size_t space = phrase.rfind(' ');
     if (space == std::string::npos) return phrase;
-    const auto at = std::find(words.begin(), words.end(), phrase.substr(space + 1));
-    if (at == words.end()) return phrase;
-    return phrase.substr(0, space + 1) + std::to_string((at - words.begin()) % 15 + 1);
+    const std::string last = phrase.substr(space + 1);
+    for (const auto* numbers : {&kEnglishNumbers, &kFrenchNumbers}) {
+        const auto at = std::find(numbers->begin(), numbers->end(), last);
+        if (at != numbers->end()) return phrase.substr(0, space + 1) + std::to_string(at - numbers->begin() + 1);
+    }
+    return phrase;
 }
 
 bool SaidTheSame(const std::string& heard, const std::string& phrase) { return Digits(heard) == Digits(phrase); }
@@ -171,7 +171,7 @@ TEST_F(RecognitionAccuracy, AQuietMicrophoneIsHeardAsWellAsALoudOne) {
             const auto said = [&](const std::string& phrase) {
                 auto pcm = Say(phrase, c.code);
                 bench::AddPinkNoise(pcm, 35.0, 7);
-                for (auto& s : pcm) s = static_cast<int16_t>(s * gain);
+                bench::ScaleLevel(pcm, gain);
                 return Decode(recogniser, pcm);
             };
             said(c.spoken.back());
