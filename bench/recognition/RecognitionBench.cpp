@@ -1,6 +1,6 @@
 // Recognition accuracy and latency on synthesised speech.
 //
-//   bench_recognition [--quick] [--threads N] [--content DIR] [--calibrate] [--versus-continuous]
+//   bench_recognition [--quick] [--threads N] [--content DIR] [--calibrate] [--recorded] [--versus-continuous]
 //
 // Every phrasing of the voice catalogue, every command that takes a number with the
 // numbers 1 to 15, and every answer of the bundled grids (a built-in list when there are
@@ -10,11 +10,14 @@
 // PocketSphinxRecognition exactly as the game feeds it.
 //
 // --calibrate: other voices, other outside sentences and other answers, for tuning; the
-// main set is measured once with what the calibration set chose. BENCH_FEATURES=file
-// writes each decode's evidence for fit_accept.py (the acceptance rule); BENCH_MISSES
-// lists the failures (with the loop's phones when they won); BENCH_PHONES=file the
-// pronunciations each phrase was heard with (learn_phone_map.py); BENCH_SECOND adds to the
-// evidence the margin over the best phrase that sounds otherwise, from a second decode;
+// main set is measured once with what the calibration set chose. --recorded: English only,
+// spoken by flite's voices instead, which are built from recordings of people and so
+// nearer a player's voice than espeak-ng's formants (other voices for --calibrate too).
+// BENCH_FEATURES=file writes each decode's evidence for fit_accept.py (the acceptance
+// rule); BENCH_MISSES lists the failures (with the loop's phones when they won);
+// BENCH_PHONES=file the pronunciations each phrase was heard with (learn_phone_map.py);
+// BENCH_SECOND adds to the evidence the margin over the best phrase that sounds
+// otherwise, from a second decode;
 // BENCH_GAIN=g scales every utterance, noise included, as a quieter or louder microphone;
 // BENCH_DECODER, BENCH_ACCEPT_EN/FR and others below override settings.
 #include <nlohmann/json.hpp>
@@ -43,6 +46,16 @@
 #include "platform/backends/PcmAudio.h"
 #include "platform/backends/PocketSphinxRecognition.h"
 #include "platform/backends/Pronunciation.h"
+
+#ifdef ECHOGRID_BENCH_FLITE
+#include <flite/flite.h>
+extern "C" {
+cst_voice* register_cmu_us_slt(const char* voxdir);
+cst_voice* register_cmu_us_rms(const char* voxdir);
+cst_voice* register_cmu_us_awb(const char* voxdir);
+cst_voice* register_cmu_us_kal16(const char* voxdir);
+}
+#endif
 
 using namespace echogrid::platform;
 using Clock = std::chrono::steady_clock;
@@ -104,10 +117,14 @@ const std::vector<std::string> kCalibrationOutsideFr = {
     "confiture de fraises", "que s'est-il passé", "paris", "une tasse de thé", "rien du tout", "herbe verte",
     "demain matin", "ordinateur"};
 
+// An espeak-ng voice, or with `flite` set one of flite's: then `pitch` is its mean F0 in
+// Hz (0: the voice's own) and `stretch` its durations' factor.
 struct Voice {
     std::string name;
     int pitch;
     int wordsPerMinute;
+    bool flite = false;
+    float stretch = 1.0F;
 };
 
 const std::vector<Voice> kVoicesEn = {{"en-us", 50, 175}, {"en-us+f3", 70, 150}, {"en-us+m3", 35, 210},
@@ -119,6 +136,13 @@ const std::vector<Voice> kCalibrationVoicesEn = {{"en-us+m1", 45, 165}, {"en-us+
                                                  {"en-us+f4", 80, 140}};
 const std::vector<Voice> kCalibrationVoicesFr = {{"fr+m1", 45, 165}, {"fr+f2", 60, 190}, {"fr+m4", 30, 200},
                                                  {"fr+f4", 80, 140}};
+
+// flite's English voices: two for measuring, two others for tuning, each also slower or
+// faster at another pitch.
+const std::vector<Voice> kRecordedVoicesEn = {{"slt", 0, 0, true, 1.0F}, {"rms", 0, 0, true, 1.0F},
+                                              {"slt", 210, 0, true, 0.85F}, {"rms", 85, 0, true, 1.2F}};
+const std::vector<Voice> kCalibrationRecordedVoicesEn = {{"awb", 0, 0, true, 1.0F}, {"kal16", 0, 0, true, 1.0F},
+                                                         {"awb", 120, 0, true, 1.2F}, {"kal16", 80, 0, true, 0.85F}};
 
 // OutsideSmall: an outside sentence on the screen with the fewest phrases, where a long
 // sentence is forced onto a short phrase. OutsideAnswer: a word said while another word
@@ -434,9 +458,50 @@ void AddWrongAnswers(Catalogue& cat) {
     cat.items.insert(cat.items.end(), wrong.begin(), wrong.end());
 }
 
+#ifdef ECHOGRID_BENCH_FLITE
+// Not thread-safe (flite keeps the settings on the voice): called from one thread.
+std::vector<int16_t> FliteToPcm(const std::string& text, const Voice& voice) {
+    struct Registered {
+        cst_voice* voice;
+        float f0;
+    };
+    static std::map<std::string, Registered> voices;
+    if (voices.empty()) {
+        flite_init();
+        const std::pair<const char*, cst_voice* (*)(const char*)> all[] = {
+            {"slt", register_cmu_us_slt}, {"rms", register_cmu_us_rms}, {"awb", register_cmu_us_awb},
+            {"kal16", register_cmu_us_kal16}};
+        for (const auto& [name, reg] : all) {
+            cst_voice* v = reg(nullptr);
+            voices[name] = {v, flite_get_param_float(v->features, "int_f0_target_mean", 100.0F)};
+        }
+    }
+    const auto it = voices.find(voice.name);
+    if (it == voices.end()) return {};
+    cst_voice* v = it->second.voice;
+    flite_feat_set_float(v->features, "int_f0_target_mean", voice.pitch > 0 ? float(voice.pitch) : it->second.f0);
+    flite_feat_set_float(v->features, "duration_stretch", voice.stretch);
+    cst_wave* wave = flite_text_to_wave(text.c_str(), v);
+    std::vector<int16_t> pcm;
+    if (wave != nullptr && wave->sample_rate == kRate && wave->num_channels == 1)
+        pcm.assign(wave->samples, wave->samples + wave->num_samples);
+    else
+        std::fprintf(stderr, "flite: no %d Hz mono audio from voice %s for \"%s\"\n", kRate, voice.name.c_str(),
+                     text.c_str());
+    if (wave != nullptr) delete_wave(wave);
+    return pcm;
+}
+#endif
+
 std::vector<int16_t> Synthesise(const std::string& text, const Voice& voice) {
-    espeak::VoiceSettings settings{voice.name, voice.pitch, voice.wordsPerMinute};
-    auto pcm = espeak::RenderToPcm(text, settings, kRate);
+    std::vector<int16_t> pcm;
+#ifdef ECHOGRID_BENCH_FLITE
+    if (voice.flite) pcm = FliteToPcm(text, voice);
+#endif
+    if (!voice.flite) {
+        espeak::VoiceSettings settings{voice.name, voice.pitch, voice.wordsPerMinute};
+        pcm = espeak::RenderToPcm(text, settings, kRate);
+    }
     // Silence around the words, as a player holding the button leaves it (BENCH_HOLD
     // seconds on each side).
     static const size_t hold = std::getenv("BENCH_HOLD") ? size_t(std::atof(std::getenv("BENCH_HOLD")) * kRate)
@@ -630,13 +695,14 @@ struct Tally {
     double Percent() const { return total ? 100.0 * right / total : 0.0; }
 };
 
-int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned threads,
+int RunBenchmark(const fs::path& content, bool quick, bool calibrate, bool recorded, unsigned threads,
                  const std::vector<double>& penalties) {
     bool fallback = false;
     Catalogue cat = Build(content, calibrate, &fallback);
     if (calibrate) AddCalibrationAnswers(cat);
     AddWrongAnswers(cat);
     const auto voicesOf = [&](const std::string& language) -> const std::vector<Voice>& {
+        if (recorded) return calibrate ? kCalibrationRecordedVoicesEn : kRecordedVoicesEn;
         if (calibrate) return language == "en" ? kCalibrationVoicesEn : kCalibrationVoicesFr;
         return language == "en" ? kVoicesEn : kVoicesFr;
     };
@@ -648,6 +714,7 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
         std::map<std::pair<std::string, Kind>, int> counts;
         for (size_t i = 0; i < cat.items.size(); ++i) {
             const auto& item = cat.items[i];
+            if (recorded && item.language != "en") continue;
             int stride = quick ? 7 : 1;
             int k = counts[{item.language, item.kind}]++;
             if (calibrate && item.kind == Kind::Number) {
@@ -666,8 +733,8 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, unsigned t
         const auto& voices = voicesOf(cat.items[i].language);
         for (size_t v = 0; v < perItem; ++v) voiced[i * perItem + v] = Synthesise(cat.items[i].text, voices[v]);
     }
-    std::printf("synthesised %zu utterances in %.1f s\n", chosen.size() * perItem,
-                Ms(Clock::now() - synthStart) / 1000.0);
+    std::printf("synthesised %zu utterances in %.1f s%s\n", chosen.size() * perItem,
+                Ms(Clock::now() - synthStart) / 1000.0, recorded ? ", English only, by flite's voices" : "");
     std::vector<Job> jobs;
     for (size_t i : chosen)
         for (size_t v = 0; v < perItem; ++v)
@@ -891,13 +958,14 @@ int VersusContinuous(const fs::path& content, int runs) {
 int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     fs::path content = fs::path(ECHOGRID_SOURCE_DIR) / "content";
-    bool quick = false, calibrate = false, versus = false;
+    bool quick = false, calibrate = false, versus = false, recorded = false;
     unsigned threads = std::max(1u, std::thread::hardware_concurrency() - 1);
     int runs = 15;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--quick") quick = true;
         else if (a == "--calibrate") calibrate = true;
+        else if (a == "--recorded") recorded = true;
         else if (a == "--versus-continuous") versus = true;
         else if (a == "--threads" && i + 1 < argc) threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         else if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
@@ -912,12 +980,19 @@ int main(int argc, char** argv) {
             }
         }
         else {
-            std::fprintf(stderr, "usage: %s [--quick] [--calibrate] [--versus-continuous] [--threads N] [--runs N] "
+            std::fprintf(stderr, "usage: %s [--quick] [--calibrate] [--recorded] [--versus-continuous] [--threads N] "
+                                 "[--runs N] "
                                  "[--content DIR] [--vocabularies LANG=DUMPS ...]\n", argv[0]);
             return 2;
         }
     }
     if (versus) return VersusContinuous(content, runs);
+#ifndef ECHOGRID_BENCH_FLITE
+    if (recorded) {
+        std::fprintf(stderr, "--recorded: built without flite (install flite1-dev and configure again)\n");
+        return 2;
+    }
+#endif
     if (const char* tries = std::getenv("BENCH_TRY")) {
         // BENCH_TRY="fr:phrase|phrase": each phrase, default voice, the language's command grammar.
         bool fallback = false;
@@ -961,5 +1036,5 @@ int main(int argc, char** argv) {
         std::istringstream in(list);
         for (double p; in >> p;) penalties.push_back(p);
     }
-    return RunBenchmark(content, quick, calibrate, threads, penalties);
+    return RunBenchmark(content, quick, calibrate, recorded, threads, penalties);
 }
