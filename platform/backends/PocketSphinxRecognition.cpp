@@ -5,6 +5,7 @@
 #include <feat.h>
 #include <fsg_model.h>
 #include <pocketsphinx.h>
+#include <speex/speex_preprocess.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,8 @@ namespace {
 // Below this level (RMS of a 20 ms frame, about -47 dBFS) nobody spoke.
 constexpr double kSilenceRms = 150.0;
 constexpr size_t kFrameSamples = PocketSphinxRecognition::kSampleRate / 50;
+// The noise suppressor's frame: 10 ms.
+constexpr size_t kDenoiseSamples = PocketSphinxRecognition::kSampleRate / 100;
 // Below this speech level (LoudRms, about -27 dBFS; espeak-ng's voices are near -21 and the
 // window's microphone near -27) the noise floor falls with the level. Above it the floor is
 // Options::noiseFloor, the one the acceptance rule was fitted with.
@@ -110,6 +113,7 @@ public:
 private:
     class Engine;
     bool FrenchModelInstalled() const;
+    void FeedSuppressed(const std::vector<int16_t>& audio);
     void MeasureFrame();
     bool Accepted(const Evidence& evidence) const;
     double SignalToNoiseDb() const;
@@ -126,6 +130,12 @@ private:
     bool hasPending_ = false;
     bool started_ = false;
     bool inUtterance_ = false;
+    struct SuppressorDeleter {
+        void operator()(SpeexPreprocessState* state) const { speex_preprocess_state_destroy(state); }
+    };
+    std::unique_ptr<SpeexPreprocessState, SuppressorDeleter> suppressor_;
+    std::vector<int16_t> unsuppressed_;  // less than a suppressor frame, waiting for more
+    float suppressorGain_ = 1.0f;        // brings a quiet microphone up to the suppressor
     std::vector<int16_t> frame_;
     std::vector<double> framePowers_;  // of the utterance under way, 20 ms each
     std::vector<int16_t> utterance_;
@@ -725,14 +735,47 @@ void PocketSphinxRecognition::Decoder::Start() {
         level = std::min(sorted[sorted.size() / 2], kQuietLoudRms);
     }
     floorRms_ = static_cast<float>(options_.noiseFloor * level / kQuietLoudRms);
+    // The suppressor is not level-blind: it takes the words of a microphone 24 dB quieter
+    // for noise. So it hears them at the knee's level, and they are brought back after.
+    suppressorGain_ = static_cast<float>(kQuietLoudRms / std::max(level, 1.0));
     utterance_.clear();
     frame_.clear();
     framePowers_.clear();
+    unsuppressed_.clear();
+    // Afresh each time: the room of the last utterance may not be this one's.
+    suppressor_.reset();
+    if (options_.noiseSuppressDb < 0)
+        suppressor_.reset(speex_preprocess_state_init(static_cast<int>(kDenoiseSamples), kSampleRate));
+    if (suppressor_) {
+        int on = 1;
+        int attenuation = options_.noiseSuppressDb;
+        speex_preprocess_ctl(suppressor_.get(), SPEEX_PREPROCESS_SET_DENOISE, &on);
+        speex_preprocess_ctl(suppressor_.get(), SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &attenuation);
+    }
     inUtterance_ = engine_->Ps() != nullptr && engine_->HasSearch() && engine_->StartUtterance();
 }
 
 void PocketSphinxRecognition::Decoder::Feed(const std::vector<int16_t>& audio) {
     if (!started_) return;
+    if (!suppressor_) {
+        FeedSuppressed(audio);
+        return;
+    }
+    unsuppressed_.insert(unsuppressed_.end(), audio.begin(), audio.end());
+    const size_t whole = unsuppressed_.size() / kDenoiseSamples * kDenoiseSamples;
+    if (whole == 0) return;
+    std::vector<int16_t> suppressed(unsuppressed_.begin(), unsuppressed_.begin() + static_cast<std::ptrdiff_t>(whole));
+    unsuppressed_.erase(unsuppressed_.begin(), unsuppressed_.begin() + static_cast<std::ptrdiff_t>(whole));
+    const auto scale = [&](float gain) {
+        for (auto& v : suppressed) v = static_cast<int16_t>(std::clamp(float(v) * gain, -32768.0f, 32767.0f));
+    };
+    if (suppressorGain_ != 1.0f) scale(suppressorGain_);
+    for (size_t i = 0; i < whole; i += kDenoiseSamples) speex_preprocess_run(suppressor_.get(), suppressed.data() + i);
+    if (suppressorGain_ != 1.0f) scale(1.0f / suppressorGain_);
+    FeedSuppressed(suppressed);
+}
+
+void PocketSphinxRecognition::Decoder::FeedSuppressed(const std::vector<int16_t>& audio) {
     for (int16_t s : audio) {
         frame_.push_back(s);
         if (frame_.size() == kFrameSamples) MeasureFrame();
@@ -758,6 +801,11 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
     if (!started_) {
         out = "Speech recognition was not listening";
         return false;
+    }
+    // The last few milliseconds, too short for the suppressor, as they are.
+    if (!unsuppressed_.empty()) {
+        FeedSuppressed(unsuppressed_);
+        unsuppressed_.clear();
     }
     started_ = false;
     if (!frame_.empty()) MeasureFrame();
@@ -825,11 +873,13 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
 
 // Fitted by logistic regression on the recognition benchmark's calibration set (its own
 // voices, answers and outside sentences, these on the game screen and on the screen with
-// the fewest phrases), outside sentences weighing three times.
+// the fewest phrases), outside sentences weighing three times, with the noise suppressor
+// on. The bias then raised (by 0.2 in English, 0.45 in French) until the rule takes as many
+// outside sentences and wrong answers there as the rule fitted without the suppressor did.
 std::map<std::string, std::vector<double>> PocketSphinxRecognition::DefaultAcceptWeights() {
     return {
-        {"en", {4.71852, -0.941178, 3.05394, -0.425467, 0.45727, 5.99576, 1.52989, 1.40276, -4.98272, 0.136513}},
-        {"fr", {1.93135, 0.425376, 1.9774, -0.906734, 0.50777, 3.25803, 1.39458, 0.274622, -1.40304, 0.0885048}},
+        {"en", {5.6734, -0.739136, 1.9268, 0.763365, 0.212968, 5.008, 2.30431, 0.77583, -2.66912, -0.0994055}},
+        {"fr", {7.35151, -0.200495, 2.07818, -0.226498, 0.555276, 1.96145, 2.56323, -1.15939, -1.65697, 0.0846921}},
     };
 }
 

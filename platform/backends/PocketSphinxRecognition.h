@@ -96,6 +96,12 @@ public:
         // whole of it: no drift from earlier utterances, at the cost of the decoding time
         // after StopListening. False decodes audio as it arrives.
         bool wholeUtterance = false;
+        // Noise suppression (speexdsp's preprocessor, started afresh with each utterance) on
+        // the audio before anything else measures or decodes it: the most the noise is
+        // lowered, in dB (negative). 0 leaves the audio as it comes. In pink noise at 10 dB
+        // SNR it lets the phrase search find far more, above all for voices made from
+        // recorded speech; the acceptance rule was fitted with it on.
+        int noiseSuppressDb = -15;
         // Gaussian noise (RMS, in sample units) under the audio before decoding. Stretches
         // of exact digital silence, which no microphone gives but synthesised and pushed
         // audio does, otherwise throw the features off. It falls with the speech level of the
