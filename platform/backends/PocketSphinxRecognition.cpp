@@ -742,15 +742,18 @@ void PocketSphinxRecognition::Decoder::Start() {
     frame_.clear();
     framePowers_.clear();
     unsuppressed_.clear();
-    // Afresh each time: the room of the last utterance may not be this one's.
-    suppressor_.reset();
-    if (options_.noiseSuppressDb < 0)
+    // Made once and kept: the room stays from one utterance to the next, and a suppressor
+    // started afresh would learn it from the first words of a player who speaks at once.
+    if (options_.noiseSuppressDb < 0 && !suppressor_) {
         suppressor_.reset(speex_preprocess_state_init(static_cast<int>(kDenoiseSamples), kSampleRate));
-    if (suppressor_) {
-        int on = 1;
-        int attenuation = options_.noiseSuppressDb;
-        speex_preprocess_ctl(suppressor_.get(), SPEEX_PREPROCESS_SET_DENOISE, &on);
-        speex_preprocess_ctl(suppressor_.get(), SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &attenuation);
+        if (suppressor_) {
+            int on = 1;
+            int attenuation = options_.noiseSuppressDb;
+            speex_preprocess_ctl(suppressor_.get(), SPEEX_PREPROCESS_SET_DENOISE, &on);
+            speex_preprocess_ctl(suppressor_.get(), SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &attenuation);
+        } else {
+            engine::Log::Warning("Speech recognition: no noise suppressor, the audio is decoded as it comes");
+        }
     }
     inUtterance_ = engine_->Ps() != nullptr && engine_->HasSearch() && engine_->StartUtterance();
 }
@@ -874,12 +877,12 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
 // Fitted by logistic regression on the recognition benchmark's calibration set (its own
 // voices, answers and outside sentences, these on the game screen and on the screen with
 // the fewest phrases), outside sentences weighing three times, with the noise suppressor
-// on. The bias then raised (by 0.2 in English, 0.45 in French) until the rule takes as many
+// on. The bias then raised (by 0.1 in English, 0.5 in French) until the rule takes as many
 // outside sentences and wrong answers there as the rule fitted without the suppressor did.
 std::map<std::string, std::vector<double>> PocketSphinxRecognition::DefaultAcceptWeights() {
     return {
-        {"en", {5.6734, -0.739136, 1.9268, 0.763365, 0.212968, 5.008, 2.30431, 0.77583, -2.66912, -0.0994055}},
-        {"fr", {7.35151, -0.200495, 2.07818, -0.226498, 0.555276, 1.96145, 2.56323, -1.15939, -1.65697, 0.0846921}},
+        {"en", {1.040474, -0.0929495, 1.1631, 0.821884, 0.294859, 3.89618, 1.96819, 1.50479, -2.56659, 0.0831111}},
+        {"fr", {0.872681, 0.596266, 1.53119, -0.516537, 0.545593, 1.43243, 1.23811, 0.483151, -1.2037, 0.100859}},
     };
 }
 

@@ -96,7 +96,7 @@ public:
         // whole of it: no drift from earlier utterances, at the cost of the decoding time
         // after StopListening. False decodes audio as it arrives.
         bool wholeUtterance = false;
-        // Noise suppression (speexdsp's preprocessor, started afresh with each utterance) on
+        // Noise suppression (speexdsp's preprocessor, kept from one utterance to the next) on
         // the audio before anything else measures or decodes it: the most the noise is
         // lowered, in dB (negative). 0 leaves the audio as it comes. In pink noise at 10 dB
         // SNR it lets the phrase search find far more, above all for voices made from
