@@ -983,8 +983,7 @@ int main(int argc, char** argv) {
         }
         else {
             std::fprintf(stderr, "usage: %s [--quick] [--calibrate] [--recorded] [--versus-continuous] [--threads N] "
-                                 "[--runs N] "
-                                 "[--content DIR] [--vocabularies LANG=DUMPS ...]\n", argv[0]);
+                                 "[--runs N] [--content DIR] [--vocabularies LANG=DUMPS ...]\n", argv[0]);
             return 2;
         }
     }

@@ -15,6 +15,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -113,7 +114,7 @@ public:
 private:
     class Engine;
     bool FrenchModelInstalled() const;
-    void FeedSuppressed(const std::vector<int16_t>& audio);
+    void FeedSuppressed(std::span<const int16_t> audio);
     void MeasureFrame();
     bool Accepted(const Evidence& evidence) const;
     double SignalToNoiseDb() const;
@@ -767,24 +768,25 @@ void PocketSphinxRecognition::Decoder::Feed(const std::vector<int16_t>& audio) {
     unsuppressed_.insert(unsuppressed_.end(), audio.begin(), audio.end());
     const size_t whole = unsuppressed_.size() / kDenoiseSamples * kDenoiseSamples;
     if (whole == 0) return;
-    std::vector<int16_t> suppressed(unsuppressed_.begin(), unsuppressed_.begin() + static_cast<std::ptrdiff_t>(whole));
-    unsuppressed_.erase(unsuppressed_.begin(), unsuppressed_.begin() + static_cast<std::ptrdiff_t>(whole));
+    // The whole frames suppressed where they are; the rest waits for the next audio.
+    const std::span<int16_t> frames(unsuppressed_.data(), whole);
     const auto scale = [&](float gain) {
-        for (auto& v : suppressed) v = static_cast<int16_t>(std::clamp(float(v) * gain, -32768.0f, 32767.0f));
+        for (auto& v : frames) v = static_cast<int16_t>(std::clamp(float(v) * gain, -32768.0f, 32767.0f));
     };
     if (suppressorGain_ != 1.0f) scale(suppressorGain_);
-    for (size_t i = 0; i < whole; i += kDenoiseSamples) speex_preprocess_run(suppressor_.get(), suppressed.data() + i);
+    for (size_t i = 0; i < whole; i += kDenoiseSamples) speex_preprocess_run(suppressor_.get(), frames.data() + i);
     if (suppressorGain_ != 1.0f) scale(1.0f / suppressorGain_);
-    FeedSuppressed(suppressed);
+    FeedSuppressed(frames);
+    unsuppressed_.erase(unsuppressed_.begin(), unsuppressed_.begin() + static_cast<std::ptrdiff_t>(whole));
 }
 
-void PocketSphinxRecognition::Decoder::FeedSuppressed(const std::vector<int16_t>& audio) {
+void PocketSphinxRecognition::Decoder::FeedSuppressed(std::span<const int16_t> audio) {
     for (int16_t s : audio) {
         frame_.push_back(s);
         if (frame_.size() == kFrameSamples) MeasureFrame();
     }
     if (!inUtterance_ || audio.empty()) return;
-    const std::vector<int16_t>* samples = &audio;
+    std::span<const int16_t> samples = audio;
     std::vector<int16_t> floored;
     if (floorRms_ > 0) {
         floored.resize(audio.size());
@@ -792,12 +794,12 @@ void PocketSphinxRecognition::Decoder::FeedSuppressed(const std::vector<int16_t>
             const float v = float(audio[i]) + noise_(random_) * floorRms_;
             floored[i] = static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
         }
-        samples = &floored;
+        samples = floored;
     }
     // Kept whole for a decode at the stop, or for the first speech's second decode.
     if (options_.wholeUtterance || !engine_->HeardSpeech())
-        utterance_.insert(utterance_.end(), samples->begin(), samples->end());
-    if (!options_.wholeUtterance) engine_->Process(samples->data(), samples->size(), false);
+        utterance_.insert(utterance_.end(), samples.begin(), samples.end());
+    if (!options_.wholeUtterance) engine_->Process(samples.data(), samples.size(), false);
 }
 
 bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
