@@ -1,6 +1,7 @@
 // Recognition accuracy and latency on synthesised speech.
 //
-//   bench_recognition [--quick] [--threads N] [--content DIR] [--calibrate] [--recorded] [--versus-continuous]
+//   bench_recognition [--quick] [--threads N] [--content DIR] [--calibrate] [--recorded] [--real]
+//                     [--versus-continuous]
 //
 // Every phrasing of the voice catalogue, every command that takes a number with the
 // numbers 1 to 15, and every answer of the bundled grids (a built-in list when there are
@@ -13,6 +14,8 @@
 // main set is measured once with what the calibration set chose. --recorded: English only,
 // spoken by flite's voices instead, which are built from recordings of people and so
 // nearer a player's voice than espeak-ng's formants (other voices for --calibrate too).
+// --real [--real-dir DIR]: real recordings of people (pocketsphinx's test data), outside
+// every English screen's vocabulary, and inside it when their transcript is added.
 // BENCH_FEATURES=file writes each decode's evidence for fit_accept.py (the acceptance
 // rule); BENCH_MISSES lists the failures (with the loop's phones when they won);
 // BENCH_PHONES=file the pronunciations each phrase was heard with (learn_phone_map.py);
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <atomic>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -852,6 +856,156 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, bool recor
 // A 2-second utterance, a 200-phrase grammar, against pocketsphinx_continuous decoding the
 // same WAV with the same grammar file and dictionary, with its own search settings and
 // with the recogniser's phrase search settings.
+// Real recordings: pocketsphinx's own test data (Debian package pocketsphinx-testdata),
+// people saying cards, digits and sentences, 16 kHz mono. None is a phrase of the game,
+// so each is outside speech on every English screen; those with a transcript are also
+// decoded with the transcript added to the screen's phrases, where it must be taken.
+struct Recording {
+    std::string name;
+    std::vector<int16_t> pcm;
+    std::string transcript;  // empty when none is given
+};
+
+// Sphinx transcription lines: "<s> ten of clubs </s> (001)".
+std::map<std::string, std::string> ReadTranscripts(const fs::path& file) {
+    std::map<std::string, std::string> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        const size_t open = line.rfind('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        std::istringstream words(line.substr(0, open));
+        std::string text;
+        for (std::string w; words >> w;)
+            if (w != "<s>" && w != "</s>") text += (text.empty() ? "" : " ") + w;
+        if (!text.empty()) out[line.substr(open + 1, close - open - 1)] = text;
+    }
+    return out;
+}
+
+std::vector<Recording> LoadRecordings(const fs::path& dir) {
+    std::vector<Recording> out;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const auto ext = it->path().extension();
+        if (it->is_regular_file(ec) && (ext == ".wav" || ext == ".raw")) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    std::map<fs::path, std::map<std::string, std::string>> transcripts;
+    for (const auto& file : files) {
+        Recording r{fs::relative(file, dir, ec).string(), {}, {}};
+        std::string error;
+        if (file.extension() == ".wav") {
+            if (!LoadWavMono16(file.string(), kRate, r.pcm, error)) {
+                std::fprintf(stderr, "skipping %s: %s\n", file.c_str(), error.c_str());
+                continue;
+            }
+        } else {  // headerless signed 16-bit at 16 kHz, as the test data has them
+            std::ifstream in(file, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            r.pcm.resize(bytes.size() / 2);
+            std::memcpy(r.pcm.data(), bytes.data(), r.pcm.size() * 2);
+        }
+        if (r.pcm.size() < size_t(kRate) / 4) continue;
+        const fs::path folder = file.parent_path();
+        if (!transcripts.contains(folder)) {
+            auto& known = transcripts[folder];
+            for (const auto& name : {std::string("transcription"), folder.filename().string() + ".transcription"})
+                if (fs::is_regular_file(folder / name, ec)) known.merge(ReadTranscripts(folder / name));
+        }
+        const auto& known = transcripts[folder];
+        const auto said = known.find(file.stem().string());
+        if (said != known.end()) r.transcript = said->second;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+int RealRecordings(const fs::path& content, const fs::path& dir, unsigned threads) {
+    const auto recordings = LoadRecordings(dir);
+    if (recordings.empty()) {
+        std::fprintf(stderr, "--real: no recordings in %s (Debian package pocketsphinx-testdata)\n", dir.c_str());
+        return 2;
+    }
+    bool fallback = false;
+    const Catalogue cat = Build(content, false, &fallback);
+    // One vocabulary per screen: the game screen's, built once per answer, counts once.
+    std::vector<const Grammar*> screens;
+    std::set<std::set<std::string>> seen;
+    for (const auto& g : cat.grammars) {
+        if (g.language != "en") continue;
+        std::set<std::string> commands(g.phrases.begin(), g.phrases.end());
+        for (const auto& p : g.likely) commands.erase(p);
+        if (seen.insert(std::move(commands)).second) screens.push_back(&g);
+    }
+    // By recording and noise level (clean, 10 dB): screens where it was taken as outside
+    // speech, and where it was taken right with its transcript among the phrases.
+    struct Counts {
+        int outsideTaken[2] = {0, 0}, right[2] = {0, 0};
+        std::set<std::string> takenAs;
+    };
+    std::vector<Counts> counts(recordings.size());
+    std::mutex mutex;
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < std::min<size_t>(threads, screens.size()); ++t) {
+        pool.emplace_back([&] {
+            Listener listener(BenchOptions());
+            for (size_t s; (s = next++) < screens.size();) {
+                for (int noise = 0; noise < 2; ++noise) {
+                    for (size_t k = 0; k < recordings.size(); ++k) {
+                        auto pcm = recordings[k].pcm;
+                        if (noise == 1) echogrid::bench::AddPinkNoise(pcm, 10.0, static_cast<uint32_t>(k + 1));
+                        const auto out = listener.Decode(pcm, *screens[s], int(s));
+                        bool right = false;
+                        if (!recordings[k].transcript.empty()) {
+                            Grammar with = *screens[s];
+                            with.phrases.push_back(recordings[k].transcript);
+                            const auto in = listener.Decode(pcm, with, int(screens.size() * (k + 1) + s));
+                            right = in.gotResult && in.text == recordings[k].transcript;
+                        }
+                        std::lock_guard lock(mutex);
+                        counts[k].outsideTaken[noise] += out.gotResult;
+                        counts[k].right[noise] += right;
+                        if (out.gotResult) counts[k].takenAs.insert(out.text);
+                    }
+                }
+            }
+        });
+    }
+    for (auto& t : pool) t.join();
+    const int n = static_cast<int>(screens.size());
+    std::printf("== %zu real recordings from %s on %d English screens' vocabularies, clean and at 10 dB\n",
+                recordings.size(), dir.c_str(), n);
+    std::printf("%-26s %-30s %-7s %-14s %-14s %s\n", "recording", "transcript", "seconds", "outside taken",
+                "right with it", "taken as");
+    int taken[2] = {0, 0}, right[2] = {0, 0}, transcribed = 0;
+    for (size_t k = 0; k < recordings.size(); ++k) {
+        const auto& r = recordings[k];
+        const auto& c = counts[k];
+        char outside[32], inside[32] = "-";
+        std::snprintf(outside, sizeof outside, "%d, %d of %d", c.outsideTaken[0], c.outsideTaken[1], n);
+        if (!r.transcript.empty()) std::snprintf(inside, sizeof inside, "%d, %d of %d", c.right[0], c.right[1], n);
+        std::string as;
+        for (const auto& t : c.takenAs) as += (as.empty() ? "\"" : ", \"") + t + "\"";
+        const auto cut = [](const std::string& text, size_t width) {
+            return text.size() <= width ? text : "..." + text.substr(text.size() - (width - 3));
+        };
+        std::printf("%-26s %-30s %-7.2f %-14s %-14s %s\n", cut(r.name, 26).c_str(),
+                    (r.transcript.size() <= 30 ? r.transcript : r.transcript.substr(0, 27) + "...").c_str(),
+                    double(r.pcm.size()) / kRate, outside, inside, as.c_str());
+        for (int noise = 0; noise < 2; ++noise) taken[noise] += c.outsideTaken[noise], right[noise] += c.right[noise];
+        transcribed += !r.transcript.empty();
+    }
+    for (int noise = 0; noise < 2; ++noise)
+        std::printf("%s: outside speech taken %.1f %% (%d/%zu); with its transcript among the phrases, taken right "
+                    "%.1f %% (%d/%d)\n", noise ? "10 dB" : "clean", 100.0 * taken[noise] / double(n * recordings.size()),
+                    taken[noise], n * recordings.size(), 100.0 * right[noise] / std::max(1, n * transcribed),
+                    right[noise], n * transcribed);
+    return 0;
+}
+
 int VersusContinuous(const fs::path& content, int runs) {
     bool fallback = false;
     const Catalogue cat = Build(content, false, &fallback);
@@ -960,7 +1114,8 @@ int VersusContinuous(const fs::path& content, int runs) {
 int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     fs::path content = fs::path(ECHOGRID_SOURCE_DIR) / "content";
-    bool quick = false, calibrate = false, versus = false, recorded = false;
+    bool quick = false, calibrate = false, versus = false, recorded = false, real = false;
+    fs::path realDir = "/usr/share/pocketsphinx/test/data";
     unsigned threads = std::max(1u, std::thread::hardware_concurrency() - 1);
     int runs = 15;
     for (int i = 1; i < argc; ++i) {
@@ -969,6 +1124,8 @@ int main(int argc, char** argv) {
         else if (a == "--calibrate") calibrate = true;
         else if (a == "--recorded") recorded = true;
         else if (a == "--versus-continuous") versus = true;
+        else if (a == "--real") real = true;
+        else if (a == "--real-dir" && i + 1 < argc) real = true, realDir = argv[++i];
         else if (a == "--threads" && i + 1 < argc) threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         else if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--content" && i + 1 < argc) content = argv[++i];
@@ -982,12 +1139,14 @@ int main(int argc, char** argv) {
             }
         }
         else {
-            std::fprintf(stderr, "usage: %s [--quick] [--calibrate] [--recorded] [--versus-continuous] [--threads N] "
+            std::fprintf(stderr, "usage: %s [--quick] [--calibrate] [--recorded] [--real] [--real-dir DIR] [--versus-continuous] "
+                                 "[--threads N] "
                                  "[--runs N] [--content DIR] [--vocabularies LANG=DUMPS ...]\n", argv[0]);
             return 2;
         }
     }
     if (versus) return VersusContinuous(content, runs);
+    if (real) return RealRecordings(content, realDir, threads);
 #ifndef ECHOGRID_BENCH_FLITE
     if (recorded) {
         std::fprintf(stderr, "--recorded: built without flite (install flite1-dev and configure again)\n");

@@ -1,5 +1,5 @@
 // Synthesised speech through the recogniser: a small slice of bench/recognition, both
-// languages, clean and with noise, plus speech outside the vocabulary.
+// languages, clean and with noise, plus speech outside the vocabulary, and a few real voices.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "bench/recognition/NoiseMix.h"
 #include "platform/backends/Espeak.h"
+#include "platform/backends/PcmAudio.h"
 #include "platform/backends/PocketSphinxRecognition.h"
 #include "tests/platform/backends/BackendsTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -103,7 +104,7 @@ struct Slice {
     const char* code;
     const std::vector<std::string>* grammar;
     std::vector<std::string> spoken;
-    // The floor: 90 % in English; French, through the English model, reaches 9 of 12 here
+    // The floor: 90 % in English; French, through the English model, reaches 10 of 12 here
     // (docs/performance.md), so its floor stays below.
     int percentRight;
 };
@@ -239,6 +240,36 @@ TEST_F(RecognitionAccuracy, SpeechOutsideTheVocabularyIsAnError) {
         accepting.SetGrammar(c.grammar);
         EXPECT_EQ(Decode(accepting, Say(c.said, c.code)).rfind("error", 0), std::string::npos) << c.said;
     }
+}
+
+// People reading a novel aloud (pocketsphinx's own test data): each sentence is refused on
+// the game screen, and taken when it is one of the phrases. The rule was fitted on
+// synthesised voices only; real ones must not fall outside it either way.
+TEST_F(RecognitionAccuracy, RealVoicesAreRefusedOutsideTheVocabularyAndTakenInside) {
+    const std::filesystem::path dir = "/usr/share/pocketsphinx/test/data/librivox";
+    std::ifstream transcription(dir / "transcription");
+    if (!transcription) GTEST_SKIP() << "no " << dir << " (Debian package pocketsphinx-testdata)";
+    PocketSphinxRecognition recogniser(Pushed());
+    recogniser.SetRecognitionLanguage("en-EN");
+    int sentences = 0;
+    // "<s> he was not an ill disposed young man </s> (file)"
+    for (std::string line; std::getline(transcription, line);) {
+        const size_t open = line.rfind('(');
+        ASSERT_NE(open, std::string::npos) << line;
+        const std::string file = line.substr(open + 1, line.find(')', open) - open - 1) + ".wav";
+        const std::string said = line.substr(4, line.find(" </s>") - 4);
+        std::vector<int16_t> pcm;
+        std::string error;
+        ASSERT_TRUE(LoadWavMono16((dir / file).string(), kRate, pcm, error)) << error;
+        recogniser.SetGrammar(kEnglish, {kEnglish.back()});
+        EXPECT_EQ(Decode(recogniser, pcm), "error: What was heard is not in the vocabulary") << said;
+        auto with = kEnglish;
+        with.push_back(said);
+        recogniser.SetGrammar(with, {kEnglish.back()});
+        EXPECT_EQ(Decode(recogniser, pcm), said);
+        ++sentences;
+    }
+    EXPECT_EQ(sentences, 5);
 }
 
 // Without a rule every phrase is taken; the evidence still tells a phrase said from a
