@@ -15,7 +15,8 @@
 // spoken by flite's voices instead, which are built from recordings of people and so
 // nearer a player's voice than espeak-ng's formants (other voices for --calibrate too).
 // --real [--real-dir DIR]: real recordings of people (pocketsphinx's test data), outside
-// every English screen's vocabulary, and inside it when their transcript is added.
+// every English screen's vocabulary, and inside it when their transcript is added; then
+// words said by people in both languages (ktuberling-data) as the selected word's answer.
 // BENCH_FEATURES=file writes each decode's evidence for fit_accept.py (the acceptance
 // rule); BENCH_MISSES lists the failures (with the loop's phones when they won);
 // BENCH_PHONES=file the pronunciations each phrase was heard with (learn_phone_map.py);
@@ -26,14 +27,16 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <atomic>
+#include <cctype>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -43,6 +46,11 @@
 #include <thread>
 #include <tuple>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/recognition/NoiseMix.h"
 #include "bench/recognition/ScreenVocabularies.h"
@@ -285,6 +293,7 @@ std::vector<std::string> ScreenPhrases(const Screen& screen, const std::vector<R
 // on the screen with the fewest phrases.
 // By language, the vocabularies the game handed the recogniser on each screen.
 std::map<std::string, std::vector<echogrid::bench::ScreenVocabulary>> gGameVocabularies;
+fs::path gSpokenWordsDir = "/usr/share/ktuberling/sounds";
 
 Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGrids) {
     Catalogue cat;
@@ -922,6 +931,226 @@ std::vector<Recording> LoadRecordings(const fs::path& dir) {
     return out;
 }
 
+// work(listener, i) for i in [0, count), spread over up to `threads` threads, one
+// recogniser each.
+void EachOnThreads(size_t count, unsigned threads, const std::function<void(Listener&, size_t)>& work) {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < std::min<size_t>(threads, count); ++t) {
+        pool.emplace_back([&] {
+            Listener listener(BenchOptions());
+            for (size_t i; (i = next++) < count;) work(listener, i);
+        });
+    }
+    for (auto& t : pool) t.join();
+}
+
+// Words said by people: the sounds of a children's game (Debian package ktuberling-data),
+// one file per word, named after it ("egypte_chameau.wav", "noel_bonhomme-de-neige.wav",
+// "lune_etoile-filante.wav"). French file names have lost their accents, which espeak-ng
+// needs to say the word right: they come back from a French word list (Debian package
+// wfrench) when the plain spelling is not a word itself.
+std::string Unaccented(const std::string& word) {
+    static const std::vector<std::pair<std::string, char>> folds = {
+        {"à", 'a'}, {"â", 'a'}, {"ä", 'a'}, {"ç", 'c'}, {"é", 'e'}, {"è", 'e'}, {"ê", 'e'}, {"ë", 'e'},
+        {"î", 'i'}, {"ï", 'i'}, {"ô", 'o'}, {"ö", 'o'}, {"ù", 'u'}, {"û", 'u'}, {"ü", 'u'}, {"ÿ", 'y'}};
+    std::string out;
+    for (size_t i = 0; i < word.size();) {
+        bool folded = false;
+        for (const auto& [from, to] : folds) {
+            if (word.compare(i, from.size(), from) == 0) {
+                out += to, i += from.size(), folded = true;
+                break;
+            }
+        }
+        for (const auto& [from, to] : {std::pair<std::string, const char*>{"œ", "oe"}, {"æ", "ae"}}) {
+            if (!folded && word.compare(i, from.size(), from) == 0) out += to, i += from.size(), folded = true;
+        }
+        if (!folded) out += static_cast<char>(std::tolower(static_cast<unsigned char>(word[i++])));
+    }
+    return out;
+}
+
+struct SpokenWord {
+    std::string file;
+    std::string text;
+    std::vector<int16_t> pcm;
+};
+
+// Decodes any audio file sox reads to 16 kHz mono, without a shell.
+bool DecodeWithSox(const std::string& path, std::vector<int16_t>& out) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {"sox", "-q", path, "-t", "raw", "-r", "16000", "-e", "signed",
+                                     "-b", "16", "-c", "1", "-"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "sox", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string bytes;
+    char buffer[1 << 14];
+    for (ssize_t n; spawned == 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, size_t(n));
+    close(pipeFds[0]);
+    int status = 1;
+    if (spawned == 0) waitpid(pid, &status, 0);
+    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    out.resize(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return true;
+}
+
+std::vector<SpokenWord> LoadSpokenWords(const fs::path& dir, const std::string& language) {
+    std::vector<SpokenWord> out;
+    std::map<std::string, std::vector<std::string>> accented;  // unaccented -> words of the list
+    std::set<std::string> listed;
+    if (language == "fr") {
+        std::ifstream list("/usr/share/dict/french");
+        for (std::string w; std::getline(list, w);) {
+            listed.insert(w);
+            accented[Unaccented(w)].push_back(w);
+        }
+        if (listed.empty())
+            std::fprintf(stderr, "no /usr/share/dict/french (wfrench): French words keep the file's spelling\n");
+    }
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir / language, ec))
+        if (e.is_regular_file(ec)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::string stem = file.stem().string();
+        if (const size_t theme = stem.find('_'); theme != std::string::npos) stem = stem.substr(theme + 1);
+        // "j-ai-une-idee" -> "j'ai une idée"
+        std::string text;
+        std::istringstream parts(stem);
+        bool elided = false;
+        for (std::string part; std::getline(parts, part, '-');) {
+            if (part.empty()) continue;
+            std::string word = part;
+            if (!listed.empty() && !listed.contains(word)) {
+                // "fleche": "flèche" rather than "fléché", the spelling with the fewest accents.
+                const auto found = accented.find(Unaccented(word));
+                if (found != accented.end())
+                    word = *std::min_element(
+                        found->second.begin(), found->second.end(),
+                        [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+            }
+            text += (text.empty() || elided ? "" : " ") + word;
+            elided = language == "fr" && part.size() == 1 && std::string("jldnmcst").find(part[0]) != std::string::npos;
+            if (elided) text += "'";
+        }
+        // BENCH_REAL_HALF=0 or 1: one half of the words, by their text, for fitting on one
+        // half and measuring on the other.
+        if (const char* half = std::getenv("BENCH_REAL_HALF")) {
+            uint32_t h = 2166136261u;
+            for (unsigned char c : text) h = (h ^ c) * 16777619u;
+            if (int(h % 2) != std::atoi(half)) continue;
+        }
+        SpokenWord w{file.filename().string(), text, {}};
+        std::string error;
+        const bool read = file.extension() == ".wav" ? LoadWavMono16(file.string(), kRate, w.pcm, error)
+                                                      : DecodeWithSox(file.string(), w.pcm);
+        if (!read || w.pcm.size() < size_t(kRate) / 10) {
+            const std::string why = read ? "too short" : error.empty() ? "sox cannot read it" : error;
+            std::fprintf(stderr, "skipping %s: %s\n", file.c_str(), why.c_str());
+            continue;
+        }
+        // Trimmed recordings start on the word: the game's microphone hears some room first.
+        w.pcm.insert(w.pcm.begin(), kRate * 3 / 10, 0);
+        w.pcm.insert(w.pcm.end(), kRate * 3 / 10, 0);
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+// Each word as the selected word's answer on the game screen, where it must be taken, and
+// as the answer of the next word in the list, where it must be refused; clean and at 10 dB.
+void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string& language, unsigned threads) {
+    const auto words = LoadSpokenWords(dir, language);
+    if (words.empty()) {
+        std::printf("== no words said in %s under %s (Debian package ktuberling-data)\n", language.c_str(),
+                    dir.c_str());
+        return;
+    }
+    int game = -1;  // the outside sentences' vocabulary: the game screen with a grid's answer
+    for (const auto& item : cat.items)
+        if (item.language == language && item.kind == Kind::Outside) game = item.grammar;
+    if (game < 0) return;
+    struct Result {
+        bool right[2] = {false, false}, wrongTaken[2] = {false, false};
+        std::string heard[2], wrongAs[2];
+        PocketSphinxRecognition::Evidence evidence[2];
+    };
+    std::vector<Result> results(words.size());
+    EachOnThreads(words.size(), threads, [&](Listener& listener, size_t k) {
+        size_t other = (k + 1) % words.size();
+        while (other != k && words[other].text == words[k].text) other = (other + 1) % words.size();
+        for (int noise = 0; noise < 2; ++noise) {
+            auto pcm = words[k].pcm;
+            if (noise == 1) echogrid::bench::AddPinkNoise(pcm, 10.0, static_cast<uint32_t>(k + 1));
+            Grammar g = cat.grammars[static_cast<size_t>(game)];
+            g.phrases.push_back(words[k].text);
+            g.likely = {words[k].text};
+            const auto out = listener.Decode(pcm, g, int(2 * k));
+            results[k].evidence[noise] = out.evidence;
+            results[k].right[noise] = out.gotResult && out.text == words[k].text;
+            results[k].heard[noise] = out.gotResult ? out.text : "refused";
+            if (other == k) continue;
+            Grammar wrong = cat.grammars[static_cast<size_t>(game)];
+            wrong.phrases.push_back(words[other].text);
+            wrong.likely = {words[other].text};
+            const auto as = listener.Decode(pcm, wrong, int(2 * k + 1));
+            results[k].wrongTaken[noise] = as.gotResult;
+            results[k].wrongAs[noise] = as.text;
+        }
+    });
+    std::printf("== %zu words said by people in %s (%s), each the selected word's answer on the game screen\n",
+                words.size(), language.c_str(), (dir / language).c_str());
+    for (int noise = 0; noise < 2; ++noise) {
+        int right = 0, wrong = 0;
+        for (const auto& r : results) right += r.right[noise], wrong += r.wrongTaken[noise];
+        std::printf("%s %s: right %.1f %% (%d/%zu); said while another word is selected, taken %.1f %% (%d/%zu)\n",
+                    language.c_str(), noise ? "10 dB" : "clean", 100.0 * right / double(words.size()), right,
+                    words.size(), 100.0 * wrong / double(words.size()), wrong, words.size());
+    }
+    if (const char* path = std::getenv("BENCH_PHONES")) {
+        // As the main set writes them (learn_phone_map.py), the language's file on its own.
+        std::ofstream out(std::string(path) + "." + language);
+        const std::string voice = espeak::MapVoice(language, 1, 1).voiceName;
+        for (size_t k = 0; k < words.size(); ++k) {
+            std::string ipa = espeak::PhonemesIpa(words[k].text, voice);
+            for (const auto& word : pronunciation::Words(words[k].text))
+                ipa += "\t" + word + "=" + espeak::PhonemesIpa(word, voice);
+            for (int noise = 0; noise < 2; ++noise) {
+                const auto& e = results[k].evidence[noise];
+                if (e.phrasePhones.empty()) continue;
+                out << language << "\tanswer\t" << 2 * noise << '\t' << words[k].text << '\t' << e.phrase << '\t'
+                    << e.phrasePhones << '\t' << ipa << '\n';
+            }
+        }
+    }
+    if (std::getenv("BENCH_MISSES") == nullptr) return;
+    for (size_t k = 0; k < words.size(); ++k) {
+        for (int noise = 0; noise < 2; ++noise) {
+            const auto& r = results[k];
+            if (!r.right[noise])
+                std::printf("  miss [%s] %s \"%s\" -> %s\n", noise ? "10 dB" : "clean", words[k].file.c_str(),
+                            words[k].text.c_str(), r.heard[noise].c_str());
+            if (r.wrongTaken[noise])
+                std::printf("  wrong answer taken [%s] %s \"%s\" as \"%s\"\n", noise ? "10 dB" : "clean",
+                            words[k].file.c_str(), words[k].text.c_str(), r.wrongAs[noise].c_str());
+        }
+    }
+}
+
 int RealRecordings(const fs::path& content, const fs::path& dir, unsigned threads) {
     const auto recordings = LoadRecordings(dir);
     if (recordings.empty()) {
@@ -947,34 +1176,26 @@ int RealRecordings(const fs::path& content, const fs::path& dir, unsigned thread
     };
     std::vector<Counts> counts(recordings.size());
     std::mutex mutex;
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < std::min<size_t>(threads, screens.size()); ++t) {
-        pool.emplace_back([&] {
-            Listener listener(BenchOptions());
-            for (size_t s; (s = next++) < screens.size();) {
-                for (int noise = 0; noise < 2; ++noise) {
-                    for (size_t k = 0; k < recordings.size(); ++k) {
-                        auto pcm = recordings[k].pcm;
-                        if (noise == 1) echogrid::bench::AddPinkNoise(pcm, 10.0, static_cast<uint32_t>(k + 1));
-                        const auto out = listener.Decode(pcm, *screens[s], int(s));
-                        bool right = false;
-                        if (!recordings[k].transcript.empty()) {
-                            Grammar with = *screens[s];
-                            with.phrases.push_back(recordings[k].transcript);
-                            const auto in = listener.Decode(pcm, with, int(screens.size() * (k + 1) + s));
-                            right = in.gotResult && in.text == recordings[k].transcript;
-                        }
-                        std::lock_guard lock(mutex);
-                        counts[k].outsideTaken[noise] += out.gotResult;
-                        counts[k].right[noise] += right;
-                        if (out.gotResult) counts[k].takenAs.insert(out.text);
-                    }
+    EachOnThreads(screens.size(), threads, [&](Listener& listener, size_t s) {
+        for (int noise = 0; noise < 2; ++noise) {
+            for (size_t k = 0; k < recordings.size(); ++k) {
+                auto pcm = recordings[k].pcm;
+                if (noise == 1) echogrid::bench::AddPinkNoise(pcm, 10.0, static_cast<uint32_t>(k + 1));
+                const auto out = listener.Decode(pcm, *screens[s], int(s));
+                bool right = false;
+                if (!recordings[k].transcript.empty()) {
+                    Grammar with = *screens[s];
+                    with.phrases.push_back(recordings[k].transcript);
+                    const auto in = listener.Decode(pcm, with, int(screens.size() * (k + 1) + s));
+                    right = in.gotResult && in.text == recordings[k].transcript;
                 }
+                std::lock_guard lock(mutex);
+                counts[k].outsideTaken[noise] += out.gotResult;
+                counts[k].right[noise] += right;
+                if (out.gotResult) counts[k].takenAs.insert(out.text);
             }
-        });
-    }
-    for (auto& t : pool) t.join();
+        }
+    });
     const int n = static_cast<int>(screens.size());
     std::printf("== %zu real recordings from %s on %d English screens' vocabularies, clean and at 10 dB\n",
                 recordings.size(), dir.c_str(), n);
@@ -1003,6 +1224,7 @@ int RealRecordings(const fs::path& content, const fs::path& dir, unsigned thread
                     "%.1f %% (%d/%d)\n", noise ? "10 dB" : "clean", 100.0 * taken[noise] / double(n * recordings.size()),
                     taken[noise], n * recordings.size(), 100.0 * right[noise] / std::max(1, n * transcribed),
                     right[noise], n * transcribed);
+    for (const std::string language : {"en", "fr"}) SpokenAnswers(cat, gSpokenWordsDir, language, threads);
     return 0;
 }
 
