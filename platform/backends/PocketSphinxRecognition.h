@@ -73,10 +73,12 @@ public:
         // same audio; how the best phrase compares with it decides whether it was said.
         bool rejectOutOfVocabulary = true;
         // log10 of how much likelier than any other a phrase given as likely is (before
-        // the language weight). Chosen on the benchmark's calibration set: 3 took more
-        // answers with about as many false accepts, though more of them are wrong guesses
-        // taken as the answer; 5 took more answers still, and more sentences too.
-        double likelyPhraseLog10 = 3.0;
+        // the language weight). 3 was chosen on the benchmark's synthesised calibration set.
+        // Words said by people lose far more of their answers to commands, and 5 gives
+        // back part of them (French 26-28 % -> 32-37 % right, English about the same)
+        // without taking more wrong answers; on the calibration set it takes 2 more
+        // outside sentences of 320.
+        double likelyPhraseLog10 = 5.0;
         // A loop of single phones inside the grammar too, competing with the phrases, by
         // recognition language: log10 of its probability per phone (before the language
         // weight). When it wins, the utterance is refused before the rule is asked. A
