@@ -1083,7 +1083,10 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
     int game = -1;  // the outside sentences' vocabulary: the game screen with a grid's answer
     for (const auto& item : cat.items)
         if (item.language == language && item.kind == Kind::Outside) game = item.grammar;
-    if (game < 0) return;
+    if (game < 0) {
+        std::printf("== no game screen vocabulary in %s: its spoken words are left out\n", language.c_str());
+        return;
+    }
     struct Result {
         bool right[2] = {false, false}, wrongTaken[2] = {false, false};
         std::string heard[2], wrongAs[2];
