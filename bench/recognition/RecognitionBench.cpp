@@ -710,6 +710,15 @@ struct Tally {
     double Percent() const { return total ? 100.0 * right / total : 0.0; }
 };
 
+// BENCH_PHONES' last columns: the phrase's IPA, then each word's alone ("word=ipa"), as
+// the recogniser phonemises them.
+std::string IpaColumns(const std::string& language, const std::string& text) {
+    const std::string voice = espeak::MapVoice(language, 1, 1).voiceName;
+    std::string ipa = espeak::PhonemesIpa(text, voice);
+    for (const auto& word : pronunciation::Words(text)) ipa += "\t" + word + "=" + espeak::PhonemesIpa(word, voice);
+    return ipa;
+}
+
 int RunBenchmark(const fs::path& content, bool quick, bool calibrate, bool recorded, unsigned threads,
                  const std::vector<double>& penalties) {
     bool fallback = false;
@@ -845,13 +854,7 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, bool recor
                 const auto& o = results[j].outcome;
                 if (!o.measured || o.evidence.phrasePhones.empty()) continue;
                 auto [it, fresh] = ipaOf.try_emplace(item.language + ":" + item.text);
-                if (fresh) {
-                    // The phrase's IPA, then each word's alone, as the recogniser phonemises them.
-                    const std::string voice = espeak::MapVoice(item.language, 1, 1).voiceName;
-                    it->second = espeak::PhonemesIpa(item.text, voice);
-                    for (const auto& word : pronunciation::Words(item.text))
-                        it->second += "\t" + word + "=" + espeak::PhonemesIpa(word, voice);
-                }
+                if (fresh) it->second = IpaColumns(item.language, item.text);
                 out << item.language << '\t' << KindName(item.kind) << '\t' << jobs[j].noise << '\t' << item.text
                     << '\t' << o.evidence.phrase << '\t' << o.evidence.phrasePhones << '\t' << it->second << '\n';
             }
@@ -862,9 +865,6 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, bool recor
     return 0;
 }
 
-// A 2-second utterance, a 200-phrase grammar, against pocketsphinx_continuous decoding the
-// same WAV with the same grammar file and dictionary, with its own search settings and
-// with the recogniser's phrase search settings.
 // Real recordings: pocketsphinx's own test data (Debian package pocketsphinx-testdata),
 // people saying cards, digits and sentences, 16 kHz mono. None is a phrase of the game,
 // so each is outside speech on every English screen; those with a transcript are also
@@ -874,6 +874,13 @@ struct Recording {
     std::vector<int16_t> pcm;
     std::string transcript;  // empty when none is given
 };
+
+// Headerless signed 16-bit samples in native order.
+std::vector<int16_t> Pcm16(const std::string& bytes) {
+    std::vector<int16_t> pcm(bytes.size() / 2);
+    std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
+    return pcm;
+}
 
 // Sphinx transcription lines: "<s> ten of clubs </s> (001)".
 std::map<std::string, std::string> ReadTranscripts(const fs::path& file) {
@@ -912,9 +919,7 @@ std::vector<Recording> LoadRecordings(const fs::path& dir) {
             }
         } else {  // headerless signed 16-bit at 16 kHz, as the test data has them
             std::ifstream in(file, std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            r.pcm.resize(bytes.size() / 2);
-            std::memcpy(r.pcm.data(), bytes.data(), r.pcm.size() * 2);
+            r.pcm = Pcm16(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
         }
         if (r.pcm.size() < size_t(kRate) / 4) continue;
         const fs::path folder = file.parent_path();
@@ -951,22 +956,19 @@ void EachOnThreads(size_t count, unsigned threads, const std::function<void(List
 // needs to say the word right: they come back from a French word list (Debian package
 // wfrench) when the plain spelling is not a word itself.
 std::string Unaccented(const std::string& word) {
-    static const std::vector<std::pair<std::string, char>> folds = {
-        {"à", 'a'}, {"â", 'a'}, {"ä", 'a'}, {"ç", 'c'}, {"é", 'e'}, {"è", 'e'}, {"ê", 'e'}, {"ë", 'e'},
-        {"î", 'i'}, {"ï", 'i'}, {"ô", 'o'}, {"ö", 'o'}, {"ù", 'u'}, {"û", 'u'}, {"ü", 'u'}, {"ÿ", 'y'}};
+    static const std::vector<std::pair<std::string, std::string>> folds = {
+        {"à", "a"}, {"â", "a"}, {"ä", "a"}, {"ç", "c"}, {"é", "e"}, {"è", "e"}, {"ê", "e"}, {"ë", "e"},
+        {"î", "i"}, {"ï", "i"}, {"ô", "o"}, {"ö", "o"}, {"ù", "u"}, {"û", "u"}, {"ü", "u"}, {"ÿ", "y"},
+        {"œ", "oe"}, {"æ", "ae"}};
     std::string out;
     for (size_t i = 0; i < word.size();) {
-        bool folded = false;
-        for (const auto& [from, to] : folds) {
-            if (word.compare(i, from.size(), from) == 0) {
-                out += to, i += from.size(), folded = true;
-                break;
-            }
+        const auto fold = std::find_if(folds.begin(), folds.end(),
+                                       [&](const auto& f) { return word.compare(i, f.first.size(), f.first) == 0; });
+        if (fold != folds.end()) {
+            out += fold->second, i += fold->first.size();
+        } else {
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(word[i++])));
         }
-        for (const auto& [from, to] : {std::pair<std::string, const char*>{"œ", "oe"}, {"æ", "ae"}}) {
-            if (!folded && word.compare(i, from.size(), from) == 0) out += to, i += from.size(), folded = true;
-        }
-        if (!folded) out += static_cast<char>(std::tolower(static_cast<unsigned char>(word[i++])));
     }
     return out;
 }
@@ -1002,8 +1004,7 @@ bool DecodeWithSox(const std::string& path, std::vector<int16_t>& out) {
     int status = 1;
     if (spawned == 0) waitpid(pid, &status, 0);
     if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-    out.resize(bytes.size() / 2);
-    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    out = Pcm16(bytes);
     return true;
 }
 
@@ -1127,11 +1128,8 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
     if (const char* path = std::getenv("BENCH_PHONES")) {
         // As the main set writes them (learn_phone_map.py), the language's file on its own.
         std::ofstream out(std::string(path) + "." + language);
-        const std::string voice = espeak::MapVoice(language, 1, 1).voiceName;
         for (size_t k = 0; k < words.size(); ++k) {
-            std::string ipa = espeak::PhonemesIpa(words[k].text, voice);
-            for (const auto& word : pronunciation::Words(words[k].text))
-                ipa += "\t" + word + "=" + espeak::PhonemesIpa(word, voice);
+            const std::string ipa = IpaColumns(language, words[k].text);
             for (int noise = 0; noise < 2; ++noise) {
                 const auto& e = results[k].evidence[noise];
                 if (e.phrasePhones.empty()) continue;
@@ -1231,6 +1229,9 @@ int RealRecordings(const fs::path& content, const fs::path& dir, unsigned thread
     return 0;
 }
 
+// A 2-second utterance, a 200-phrase grammar, against pocketsphinx_continuous decoding the
+// same WAV with the same grammar file and dictionary, with its own search settings and
+// with the recogniser's phrase search settings.
 int VersusContinuous(const fs::path& content, int runs) {
     bool fallback = false;
     const Catalogue cat = Build(content, false, &fallback);
@@ -1364,9 +1365,9 @@ int main(int argc, char** argv) {
             }
         }
         else {
-            std::fprintf(stderr, "usage: %s [--quick] [--calibrate] [--recorded] [--real] [--real-dir DIR] [--versus-continuous] "
-                                 "[--threads N] "
-                                 "[--runs N] [--content DIR] [--vocabularies LANG=DUMPS ...]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--quick] [--calibrate] [--recorded] [--real] [--real-dir DIR] "
+                                 "[--versus-continuous] [--threads N] [--runs N] [--content DIR] "
+                                 "[--vocabularies LANG=DUMPS ...]\n", argv[0]);
             return 2;
         }
     }
