@@ -18,7 +18,7 @@
 // every English screen's vocabulary, and inside it when their transcript is added; then
 // words said by people in both languages (ktuberling-data) as the selected word's answer.
 // BENCH_FEATURES=file writes each decode's evidence for fit_accept.py (the acceptance
-// rule); BENCH_MISSES lists the failures (with the loop's phones when they won);
+// rule; with --real, the spoken words' to file.en and file.fr); BENCH_MISSES lists the failures (with the loop's phones when they won);
 // BENCH_PHONES=file the pronunciations each phrase was heard with (learn_phone_map.py);
 // BENCH_SECOND adds to the evidence the margin over the best phrase that sounds
 // otherwise, from a second decode;
@@ -1091,7 +1091,7 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
     struct Result {
         bool right[2] = {false, false}, wrongTaken[2] = {false, false};
         std::string heard[2], wrongAs[2];
-        PocketSphinxRecognition::Evidence evidence[2];
+        Outcome ownOutcome[2], wrongOutcome[2];  // the decodes with their evidence, taken or not
     };
     std::vector<Result> results(words.size());
     EachOnThreads(words.size(), threads, [&](Listener& listener, size_t k) {
@@ -1104,7 +1104,7 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
             g.phrases.push_back(words[k].text);
             g.likely = {words[k].text};
             const auto out = listener.Decode(pcm, g, int(2 * k));
-            results[k].evidence[noise] = out.evidence;
+            results[k].ownOutcome[noise] = out;
             results[k].right[noise] = out.gotResult && out.text == words[k].text;
             results[k].heard[noise] = out.gotResult ? out.text : "refused";
             if (other == k) continue;
@@ -1114,6 +1114,7 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
             const auto as = listener.Decode(pcm, wrong, int(2 * k + 1));
             results[k].wrongTaken[noise] = as.gotResult;
             results[k].wrongAs[noise] = as.text;
+            results[k].wrongOutcome[noise] = as;
         }
     });
     std::printf("== %zu words said by people in %s (%s), each the selected word's answer on the game screen\n",
@@ -1131,10 +1132,31 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
         for (size_t k = 0; k < words.size(); ++k) {
             const std::string ipa = IpaColumns(language, words[k].text);
             for (int noise = 0; noise < 2; ++noise) {
-                const auto& e = results[k].evidence[noise];
+                const auto& e = results[k].ownOutcome[noise].evidence;
                 if (e.phrasePhones.empty()) continue;
                 out << language << "\tanswer\t" << 2 * noise << '\t' << words[k].text << '\t' << e.phrase << '\t'
                     << e.phrasePhones << '\t' << ipa << '\n';
+            }
+        }
+    }
+    if (const char* path = std::getenv("BENCH_FEATURES")) {
+        // As the main set writes them (fit_accept.py), the language's file on its own: the
+        // word as its own answer, then as another word's.
+        std::ofstream out(std::string(path) + "." + language);
+        out << "language,kind,noise,take";
+        for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f) out << ",f" << f;
+        out << ",phrase,spoken,item,voice\n";
+        for (size_t k = 0; k < words.size(); ++k) {
+            for (int noise = 0; noise < 2; ++noise) {
+                for (const bool own : {true, false}) {
+                    const Outcome& o = own ? results[k].ownOutcome[noise] : results[k].wrongOutcome[noise];
+                    if (!o.measured) continue;
+                    const bool take = own && o.evidence.phrase == words[k].text;
+                    out << language << ',' << KindName(own ? Kind::Answer : Kind::OutsideAnswer) << ','
+                        << 2 * noise << ',' << take;
+                    for (double f : o.evidence.Features()) out << ',' << f;
+                    out << ",\"" << o.evidence.phrase << "\",\"" << words[k].text << "\"," << k << ",real\n";
+                }
             }
         }
     }

@@ -5,6 +5,11 @@
         bench_recognition --calibrate --threads 8
     bench/recognition/fit_accept.py cal.csv [outside weight, default 3]
     bench/recognition/fit_accept.py cal.csv --held-out [features, default all: f0,f1,...]
+    bench/recognition/fit_accept.py cal.csv --with real.csv.en 3 [outside weight]
+
+--with adds another evidence file to the fit, each of its decodes weighing as many times
+more (the words said by people that `--real` writes with BENCH_FEATURES: few, but the only
+real voices there are). What the rule keeps is then printed for each file on its own.
 
 Features written with every phrase taken (no rule), one line per decode. A logistic
 regression per language; outside sentences weigh more, since taking one acts on speech
@@ -33,6 +38,10 @@ def columns(rows):
     return x, y, outside
 
 
+def weight_of(row):
+    return float(row.get('weight', 1.0))
+
+
 def fit(rows, outside_weight):
     x, y, outside = columns(rows)
     n = len(x[0])
@@ -44,10 +53,10 @@ def fit(rows, outside_weight):
     for _ in range(3000):
         grad = [0.0] * (n + 1)
         total = 0.0
-        for zi, t, o in zip(z, y, outside):
+        for zi, t, o, r in zip(z, y, outside, rows):
             s = w[0] + sum(w[i + 1] * zi[i] for i in range(n))
             p = 1 / (1 + math.exp(-max(-30.0, min(30.0, s))))
-            c = 1.0 if t else (outside_weight if o else 1.0)
+            c = (1.0 if t else (outside_weight if o else 1.0)) * weight_of(r)
             e = (p - t) * c
             grad[0] += e
             for i in range(n):
@@ -110,14 +119,30 @@ def main():
         for language in sorted({r['language'] for r in rows}):
             print('%s: %s' % (language, held_out([r for r in rows if r['language'] == language], features)))
         return
-    outside_weight = float(sys.argv[2]) if len(sys.argv) > 2 else 3.0
+    args = sys.argv[2:]
+    sources = [(sys.argv[1], rows)]
+    while '--with' in args:
+        at = args.index('--with')
+        more = list(csv.DictReader(open(args[at + 1])))
+        for r in more:
+            r['weight'] = args[at + 2]
+        sources.append((args[at + 1], more))
+        rows = rows + more
+        del args[at:at + 3]
+    outside_weight = float(args[0]) if args else 3.0
     for language in sorted({r['language'] for r in rows}):
         subset = [r for r in rows if r['language'] == language]
         raw, _, _, _ = fit([r for r in subset if r['phrase']], outside_weight)
-        x, y, outside = columns(subset)
         print('%s: {%s}' % (language, ', '.join('%.6g' % v for v in raw)))
-        for bias in (-1.0, -0.5, 0.0, 0.5, 1.0):
-            print('  bias %+.1f: %s' % (bias, report(subset, raw, x, y, outside, bias)))
+        for name, source in sources:
+            part = [r for r in source if r['language'] == language]
+            if not part:
+                continue
+            x, y, outside = columns(part)
+            if len(sources) > 1:
+                print('  %s' % name)
+            for bias in (-1.0, -0.5, -0.25, 0.0, 0.25, 0.5, 1.0):
+                print('  bias %+.2f: %s' % (bias, report(part, raw, x, y, outside, bias)))
 
 
 if __name__ == '__main__':
