@@ -554,6 +554,7 @@ PocketSphinxRecognition::Options BenchOptions() {
     if (const char* f = std::getenv("BENCH_FLOOR")) options.noiseFloor = static_cast<float>(std::atof(f));
     // The noise suppressor's most attenuation in dB (0: off).
     if (const char* s = std::getenv("BENCH_SUPPRESS")) options.noiseSuppressDb = std::atoi(s);
+    if (const char* t = std::getenv("BENCH_TAIL")) options.quietTailMs = std::atoi(t);
     if (const char* d = std::getenv("BENCH_DUMP")) options.grammarDumpPrefix = d;
     // Extra decoder settings: BENCH_DECODER="-beam 1e-60 -maxhmmpf -1".
     if (const char* d = std::getenv("BENCH_DECODER")) {

@@ -22,6 +22,7 @@
 #include "engine/Log.h"
 #include "platform/backends/Espeak.h"
 #include "platform/backends/Pronunciation.h"
+#include "platform/backends/QuietTail.h"
 
 namespace echogrid::platform {
 namespace {
@@ -115,6 +116,7 @@ private:
     class Engine;
     bool FrenchModelInstalled() const;
     void FeedSuppressed(std::span<const int16_t> audio);
+    void Decode(std::span<const int16_t> samples);
     void MeasureFrame();
     bool Accepted(const Evidence& evidence) const;
     double SignalToNoiseDb() const;
@@ -140,6 +142,7 @@ private:
     std::vector<int16_t> frame_;
     std::vector<double> framePowers_;  // of the utterance under way, 20 ms each
     std::vector<int16_t> utterance_;
+    QuietTail tail_;
     double peakRms_ = 0.0;
     std::vector<double> recentLevels_;  // of the last utterances with speech, oldest first
     float floorRms_ = 0.0f;            // of the utterance under way
@@ -670,7 +673,8 @@ private:
     bool hasSearch_ = false;
 };
 
-PocketSphinxRecognition::Decoder::Decoder(const Options& options) : options_(options) {
+PocketSphinxRecognition::Decoder::Decoder(const Options& options)
+    : options_(options), tail_(size_t(std::max(options.quietTailMs, 0)) * kSampleRate / 1000) {
     english_ = std::make_unique<Engine>(options_, options_.acousticModel, options_.dictionary,
                                         pronunciation::PhoneSet::English);
     engine_ = english_.get();
@@ -740,6 +744,7 @@ void PocketSphinxRecognition::Decoder::Start() {
     // for noise. So it hears them at the knee's level, and they are brought back after.
     suppressorGain_ = static_cast<float>(kQuietLoudRms / std::max(level, 1.0));
     utterance_.clear();
+    tail_.Reset();
     frame_.clear();
     framePowers_.clear();
     unsuppressed_.clear();
@@ -796,6 +801,17 @@ void PocketSphinxRecognition::Decoder::FeedSuppressed(std::span<const int16_t> a
         }
         samples = floored;
     }
+    if (options_.quietTailMs < 0) {
+        Decode(samples);
+        return;
+    }
+    std::vector<int16_t> ready;
+    tail_.Push(audio, samples, ready);
+    Decode(ready);
+}
+
+void PocketSphinxRecognition::Decoder::Decode(std::span<const int16_t> samples) {
+    if (samples.empty()) return;
     // Kept whole for a decode at the stop, or for the first speech's second decode.
     if (options_.wholeUtterance || !engine_->HeardSpeech())
         utterance_.insert(utterance_.end(), samples.begin(), samples.end());
@@ -811,6 +827,11 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
     if (!unsuppressed_.empty()) {
         FeedSuppressed(unsuppressed_);
         unsuppressed_.clear();
+    }
+    if (inUtterance_ && options_.quietTailMs >= 0) {
+        std::vector<int16_t> tail;
+        tail_.Finish(tail);
+        Decode(tail);
     }
     started_ = false;
     if (!frame_.empty()) MeasureFrame();

@@ -104,6 +104,10 @@ public:
         // SNR it lets the phrase search find far more, above all for voices made from
         // recorded speech; the acceptance rule was fitted with it on.
         int noiseSuppressDb = -15;
+        // How much of the quiet after the last words is decoded, in ms; the rest of a button
+        // held down after speaking is left out. Negative: all of it. Off: with the rule
+        // fitted again it refused too many answers said through the window's microphone.
+        int quietTailMs = -1;
         // Gaussian noise (RMS, in sample units) under the audio before decoding. Stretches
         // of exact digital silence, which no microphone gives but synthesised and pushed
         // audio does, otherwise throw the features off. It falls with the speech level of the

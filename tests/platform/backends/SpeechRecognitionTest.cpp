@@ -216,6 +216,23 @@ TEST_F(SpeechRecognition, GrammarChangedDuringAnUtteranceAppliesToTheNextOne) {
     EXPECT_EQ(heard.results[1], "column twelve");
 }
 
+TEST_F(SpeechRecognition, WithTheQuietTailHeldBackTheWordsStillComeBack) {
+    // Words opening on the first sample and words with a long button hold after them.
+    auto options = Pushed();
+    options.quietTailMs = 150;
+    PocketSphinxRecognition recogniser(options);
+    Listen(recogniser);
+    recogniser.SetGrammar(kCommands);
+    auto atOnce = espeak::RenderToPcm("column twelve", espeak::MapVoice("en-EN", 1.0f, 1.0f),
+                                      PocketSphinxRecognition::kSampleRate);
+    auto held = Say("reveal word");
+    held.insert(held.end(), 2 * PocketSphinxRecognition::kSampleRate, 0);
+    Utter(recogniser, atOnce);
+    Utter(recogniser, held);
+    EXPECT_EQ(heard.results, (std::vector<std::string>{"column twelve", "reveal word"}))
+        << (heard.errors.empty() ? "" : heard.errors.front());
+}
+
 TEST_F(SpeechRecognition, FailuresAreReportedAsErrors) {
     PocketSphinxRecognition recogniser(Pushed());
     Listen(recogniser);
