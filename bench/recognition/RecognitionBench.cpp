@@ -18,7 +18,8 @@
 // every English screen's vocabulary, and inside it when their transcript is added; then
 // words said by people in both languages (ktuberling-data) as the selected word's answer.
 // BENCH_FEATURES=file writes each decode's evidence for fit_accept.py (the acceptance
-// rule; with --real, the spoken words' to file.en and file.fr); BENCH_MISSES lists the failures (with the loop's phones when they won);
+// rule; with --real, the spoken words' to file.en and file.fr); BENCH_MISSES lists the
+// failures (with the loop's phones when they won);
 // BENCH_PHONES=file the pronunciations each phrase was heard with (learn_phone_map.py);
 // BENCH_SECOND adds to the evidence the margin over the best phrase that sounds
 // otherwise, from a second decode;
@@ -1089,12 +1090,16 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
         std::printf("== no game screen vocabulary in %s: its spoken words are left out\n", language.c_str());
         return;
     }
+    // By noise level: the word decoded as its own answer, then as another word's (none
+    // when every word says the same).
     struct Result {
-        bool right[2] = {false, false}, wrongTaken[2] = {false, false};
-        std::string heard[2], wrongAs[2];
-        Outcome ownOutcome[2], wrongOutcome[2];  // the decodes with their evidence, taken or not
+        Outcome own[2], wrong[2];
     };
     std::vector<Result> results(words.size());
+    const auto takenRight = [&](size_t k, int noise) {
+        const Outcome& o = results[k].own[noise];
+        return o.gotResult && o.text == words[k].text;
+    };
     EachOnThreads(words.size(), threads, [&](Listener& listener, size_t k) {
         size_t other = (k + 1) % words.size();
         while (other != k && words[other].text == words[k].text) other = (other + 1) % words.size();
@@ -1104,25 +1109,20 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
             Grammar g = cat.grammars[static_cast<size_t>(game)];
             g.phrases.push_back(words[k].text);
             g.likely = {words[k].text};
-            const auto out = listener.Decode(pcm, g, int(2 * k));
-            results[k].ownOutcome[noise] = out;
-            results[k].right[noise] = out.gotResult && out.text == words[k].text;
-            results[k].heard[noise] = out.gotResult ? out.text : "refused";
+            results[k].own[noise] = listener.Decode(pcm, g, int(2 * k));
             if (other == k) continue;
             Grammar wrong = cat.grammars[static_cast<size_t>(game)];
             wrong.phrases.push_back(words[other].text);
             wrong.likely = {words[other].text};
-            const auto as = listener.Decode(pcm, wrong, int(2 * k + 1));
-            results[k].wrongTaken[noise] = as.gotResult;
-            results[k].wrongAs[noise] = as.text;
-            results[k].wrongOutcome[noise] = as;
+            results[k].wrong[noise] = listener.Decode(pcm, wrong, int(2 * k + 1));
         }
     });
     std::printf("== %zu words said by people in %s (%s), each the selected word's answer on the game screen\n",
                 words.size(), language.c_str(), (dir / language).c_str());
     for (int noise = 0; noise < 2; ++noise) {
         int right = 0, wrong = 0;
-        for (const auto& r : results) right += r.right[noise], wrong += r.wrongTaken[noise];
+        for (size_t k = 0; k < words.size(); ++k)
+            right += takenRight(k, noise), wrong += results[k].wrong[noise].gotResult;
         std::printf("%s %s: right %.1f %% (%d/%zu); said while another word is selected, taken %.1f %% (%d/%zu)\n",
                     language.c_str(), noise ? "10 dB" : "clean", 100.0 * right / double(words.size()), right,
                     words.size(), 100.0 * wrong / double(words.size()), wrong, words.size());
@@ -1133,7 +1133,7 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
         for (size_t k = 0; k < words.size(); ++k) {
             const std::string ipa = IpaColumns(language, words[k].text);
             for (int noise = 0; noise < 2; ++noise) {
-                const auto& e = results[k].ownOutcome[noise].evidence;
+                const auto& e = results[k].own[noise].evidence;
                 if (e.phrasePhones.empty()) continue;
                 out << language << "\tanswer\t" << 2 * noise << '\t' << words[k].text << '\t' << e.phrase << '\t'
                     << e.phrasePhones << '\t' << ipa << '\n';
@@ -1150,7 +1150,7 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
         for (size_t k = 0; k < words.size(); ++k) {
             for (int noise = 0; noise < 2; ++noise) {
                 for (const bool own : {true, false}) {
-                    const Outcome& o = own ? results[k].ownOutcome[noise] : results[k].wrongOutcome[noise];
+                    const Outcome& o = own ? results[k].own[noise] : results[k].wrong[noise];
                     if (!o.measured) continue;
                     const bool take = own && o.evidence.phrase == words[k].text;
                     out << language << ',' << KindName(own ? Kind::Answer : Kind::OutsideAnswer) << ','
@@ -1164,13 +1164,13 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
     if (std::getenv("BENCH_MISSES") == nullptr) return;
     for (size_t k = 0; k < words.size(); ++k) {
         for (int noise = 0; noise < 2; ++noise) {
-            const auto& r = results[k];
-            if (!r.right[noise])
+            const Outcome &own = results[k].own[noise], &wrong = results[k].wrong[noise];
+            if (!takenRight(k, noise))
                 std::printf("  miss [%s] %s \"%s\" -> %s\n", noise ? "10 dB" : "clean", words[k].file.c_str(),
-                            words[k].text.c_str(), r.heard[noise].c_str());
-            if (r.wrongTaken[noise])
+                            words[k].text.c_str(), own.gotResult ? own.text.c_str() : "refused");
+            if (wrong.gotResult)
                 std::printf("  wrong answer taken [%s] %s \"%s\" as \"%s\"\n", noise ? "10 dB" : "clean",
-                            words[k].file.c_str(), words[k].text.c_str(), r.wrongAs[noise].c_str());
+                            words[k].file.c_str(), words[k].text.c_str(), wrong.text.c_str());
         }
     }
 }
