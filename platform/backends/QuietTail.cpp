@@ -13,7 +13,8 @@ constexpr double kUnderPeak = 1e-4;
 
 void QuietTail::Reset() {
     held_.clear();
-    partial_.clear();
+    frameSum_ = 0;
+    frameCount_ = 0;
     recent_.clear();
     averages_.clear();
     peak_ = 0;
@@ -40,13 +41,13 @@ bool QuietTail::Loud(double energy) {
 void QuietTail::Push(std::span<const int16_t> measured, std::span<const int16_t> decoded, std::vector<int16_t>& out) {
     const size_t count = std::min(measured.size(), decoded.size());
     for (size_t i = 0; i < count; ++i) {
-        partial_.push_back(measured[i]);
+        frameSum_ += double(measured[i]) * measured[i];
         held_.push_back(decoded[i]);
-        if (partial_.size() < kFrameSamples) continue;
-        double sum = 0;
-        for (int16_t s : partial_) sum += double(s) * s;
-        partial_.clear();
-        if (Loud(sum / double(kFrameSamples))) {
+        if (++frameCount_ < kFrameSamples) continue;
+        const double energy = frameSum_ / double(kFrameSamples);
+        frameSum_ = 0;
+        frameCount_ = 0;
+        if (Loud(energy)) {
             out.insert(out.end(), held_.begin(), held_.end());
             held_.clear();
         }

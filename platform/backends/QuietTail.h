@@ -32,7 +32,8 @@ private:
 
     size_t keep_;
     std::vector<int16_t> held_;     // decoded samples after the last loud frame
-    std::vector<int16_t> partial_;  // measured samples of a frame not yet whole
+    double frameSum_ = 0;           // of the squared measured samples of the frame under way
+    size_t frameCount_ = 0;
     std::vector<double> recent_;    // the last frames' energies, for a 50 ms average
     std::vector<double> averages_;  // every 50 ms average of the utterance so far
     double peak_ = 0;
