@@ -1,6 +1,6 @@
 // Recognition accuracy and latency on synthesised speech.
 //
-//   bench_recognition [--quick] [--threads N] [--content DIR] [--calibrate] [--recorded] [--real]
+//   bench_recognition [--quick] [--threads N] [--content DIR] [--calibrate] [--recorded] [--diphones] [--real]
 //                     [--versus-continuous]
 //
 // Every phrasing of the voice catalogue, every command that takes a number with the
@@ -14,6 +14,7 @@
 // main set is measured once with what the calibration set chose. --recorded: English only,
 // spoken by flite's voices instead, which are built from recordings of people and so
 // nearer a player's voice than espeak-ng's formants (other voices for --calibrate too).
+// --diphones: both languages spoken by MBROLA's voices, diphones cut from recordings.
 // --real [--real-dir DIR]: real recordings of people (pocketsphinx's test data), outside
 // every English screen's vocabulary, and inside it when their transcript is added; then
 // words said by people in both languages (ktuberling-data) as the selected word's answer.
@@ -156,6 +157,20 @@ const std::vector<Voice> kRecordedVoicesEn = {{"slt", 0, 0, true, 1.0F}, {"rms",
                                               {"slt", 210, 0, true, 0.85F}, {"rms", 85, 0, true, 1.2F}};
 const std::vector<Voice> kCalibrationRecordedVoicesEn = {{"awb", 0, 0, true, 1.0F}, {"kal16", 0, 0, true, 1.0F},
                                                          {"awb", 120, 0, true, 1.2F}, {"kal16", 80, 0, true, 0.85F}};
+
+// MBROLA's voices ("mb-" names, through the espeak-ng command): diphones cut from
+// recordings of people, so nearer a player's voice than espeak-ng's formants, and the only
+// such French voices in Debian (non-free packages mbrola-fr1 ... and mbrola-us1 ...). Two
+// or three speakers for measuring, the others for tuning.
+const std::vector<Voice> kDiphoneVoicesEn = {{"mb-us1", 50, 175}, {"mb-us2", 50, 175}, {"mb-us1", 70, 150},
+                                             {"mb-us2", 35, 210}};
+const std::vector<Voice> kDiphoneVoicesFr = {{"mb-fr1", 50, 175}, {"mb-fr4", 50, 175}, {"mb-fr5", 50, 175},
+                                             {"mb-fr4", 70, 150}};
+const std::vector<Voice> kCalibrationDiphoneVoicesEn = {{"mb-us3", 45, 165}, {"mb-en1", 60, 190},
+                                                        {"mb-us3", 30, 200}, {"mb-en1", 80, 140}};
+const std::vector<Voice> kCalibrationDiphoneVoicesFr = {{"mb-fr2", 45, 165}, {"mb-fr3", 60, 190},
+                                                        {"mb-fr6", 30, 200}, {"mb-fr7", 80, 140}};
+bool IsDiphoneVoice(const Voice& voice) { return voice.name.rfind("mb-", 0) == 0; }
 
 // OutsideSmall: an outside sentence on the screen with the fewest phrases, where a long
 // sentence is forced onto a short phrase. OutsideAnswer: a word said while another word
@@ -507,12 +522,42 @@ std::vector<int16_t> FliteToPcm(const std::string& text, const Voice& voice) {
 }
 #endif
 
+bool DecodeWithSox(const std::string& path, std::vector<int16_t>& out);
+
+// espeak-ng's command drives MBROLA (its library would hand back the voice's own rate);
+// the text goes as an argument, no shell.
+std::vector<int16_t> DiphonesToPcm(const std::string& text, const Voice& voice) {
+    std::vector<int16_t> pcm;
+    char path[] = "/tmp/echogrid-bench-XXXXXX.wav";
+    const int fd = mkstemps(path, 4);
+    if (fd < 0) return pcm;
+    close(fd);
+    std::vector<std::string> args = {"espeak-ng", "-v", voice.name, "-p", std::to_string(voice.pitch), "-s",
+                                     std::to_string(voice.wordsPerMinute), "-w", path, "--", text};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = 1;
+    if (posix_spawnp(&pid, "espeak-ng", &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !DecodeWithSox(path, pcm))
+        std::fprintf(stderr, "espeak-ng: no audio from %s for \"%s\" (packages mbrola, mbrola-%s)\n",
+                     voice.name.c_str(), text.c_str(), voice.name.c_str() + 3);
+    unlink(path);
+    return pcm;
+}
+
 std::vector<int16_t> Synthesise(const std::string& text, const Voice& voice) {
     std::vector<int16_t> pcm;
+    if (IsDiphoneVoice(voice)) pcm = DiphonesToPcm(text, voice);
 #ifdef ECHOGRID_BENCH_FLITE
     if (voice.flite) pcm = FliteToPcm(text, voice);
 #endif
-    if (!voice.flite) {
+    if (!voice.flite && !IsDiphoneVoice(voice)) {
         espeak::VoiceSettings settings{voice.name, voice.pitch, voice.wordsPerMinute};
         pcm = espeak::RenderToPcm(text, settings, kRate);
     }
@@ -534,7 +579,14 @@ PocketSphinxRecognition::Options BenchOptions() {
         const double log10 = std::strcmp(p, "none") == 0 ? -INFINITY : std::atof(p);
         options.outOfVocabularyPhoneLog10 = {{"en", log10}, {"fr", log10}};
     }
-    if (const char* v = std::getenv("BENCH_VARIANTS")) options.variantsPerWord = std::strtoul(v, nullptr, 10);
+    // BENCH_VARIANTS="n" for both languages, or "en fr".
+    if (const char* v = std::getenv("BENCH_VARIANTS")) {
+        std::istringstream in(v);
+        size_t en = 3, fr = 0;
+        in >> en;
+        if (!(in >> fr)) fr = en;
+        options.variantsPerWord = {{"en", en}, {"fr", fr}};
+    }
     if (const char* l = std::getenv("BENCH_LIKELY")) options.likelyPhraseLog10 = std::atof(l);
     if (std::getenv("BENCH_NO_REJECT") != nullptr) options.rejectOutOfVocabulary = false;
     // The acceptance rule of a language: BENCH_ACCEPT_EN="bias w1 w2 ..."; "none" takes
@@ -721,7 +773,7 @@ std::string IpaColumns(const std::string& language, const std::string& text) {
     return ipa;
 }
 
-int RunBenchmark(const fs::path& content, bool quick, bool calibrate, bool recorded, unsigned threads,
+int RunBenchmark(const fs::path& content, bool quick, bool calibrate, bool recorded, bool diphones, unsigned threads,
                  const std::vector<double>& penalties) {
     bool fallback = false;
     Catalogue cat = Build(content, calibrate, &fallback);
@@ -729,6 +781,8 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, bool recor
     AddWrongAnswers(cat);
     const auto voicesOf = [&](const std::string& language) -> const std::vector<Voice>& {
         if (recorded) return calibrate ? kCalibrationRecordedVoicesEn : kRecordedVoicesEn;
+        if (diphones && calibrate) return language == "en" ? kCalibrationDiphoneVoicesEn : kCalibrationDiphoneVoicesFr;
+        if (diphones) return language == "en" ? kDiphoneVoicesEn : kDiphoneVoicesFr;
         if (calibrate) return language == "en" ? kCalibrationVoicesEn : kCalibrationVoicesFr;
         return language == "en" ? kVoicesEn : kVoicesFr;
     };
@@ -755,12 +809,25 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, bool recor
     }
     const auto synthStart = Clock::now();
     std::vector<std::vector<int16_t>> voiced(cat.items.size() * perItem);
-    for (size_t i : chosen) {
-        const auto& voices = voicesOf(cat.items[i].language);
-        for (size_t v = 0; v < perItem; ++v) voiced[i * perItem + v] = Synthesise(cat.items[i].text, voices[v]);
+    {
+        // MBROLA runs as a command, so its utterances are made side by side; the espeak-ng
+        // library and flite, one at a time.
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            for (size_t k; (k = next++) < chosen.size() * perItem;) {
+                const size_t i = chosen[k / perItem], v = k % perItem;
+                voiced[i * perItem + v] = Synthesise(cat.items[i].text, voicesOf(cat.items[i].language)[v]);
+            }
+        };
+        std::vector<std::thread> pool;
+        for (unsigned t = 1; diphones && t < threads; ++t) pool.emplace_back(work);
+        work();
+        for (auto& t : pool) t.join();
     }
     std::printf("synthesised %zu utterances in %.1f s%s\n", chosen.size() * perItem,
-                Ms(Clock::now() - synthStart) / 1000.0, recorded ? ", English only, by flite's voices" : "");
+                Ms(Clock::now() - synthStart) / 1000.0, recorded   ? ", English only, by flite's voices"
+                : diphones ? ", by MBROLA's voices"
+                           : "");
     std::vector<Job> jobs;
     for (size_t i : chosen)
         for (size_t v = 0; v < perItem; ++v)
@@ -1363,7 +1430,7 @@ int VersusContinuous(const fs::path& content, int runs) {
 int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     fs::path content = fs::path(ECHOGRID_SOURCE_DIR) / "content";
-    bool quick = false, calibrate = false, versus = false, recorded = false, real = false;
+    bool quick = false, calibrate = false, versus = false, recorded = false, diphones = false, real = false;
     fs::path realDir = "/usr/share/pocketsphinx/test/data";
     unsigned threads = std::max(1u, std::thread::hardware_concurrency() - 1);
     int runs = 15;
@@ -1372,6 +1439,7 @@ int main(int argc, char** argv) {
         if (a == "--quick") quick = true;
         else if (a == "--calibrate") calibrate = true;
         else if (a == "--recorded") recorded = true;
+        else if (a == "--diphones") diphones = true;
         else if (a == "--versus-continuous") versus = true;
         else if (a == "--real") real = true;
         else if (a == "--real-dir" && i + 1 < argc) real = true, realDir = argv[++i];
@@ -1388,7 +1456,7 @@ int main(int argc, char** argv) {
             }
         }
         else {
-            std::fprintf(stderr, "usage: %s [--quick] [--calibrate] [--recorded] [--real] [--real-dir DIR] "
+            std::fprintf(stderr, "usage: %s [--quick] [--calibrate] [--recorded] [--diphones] [--real] [--real-dir DIR] "
                                  "[--versus-continuous] [--threads N] [--runs N] [--content DIR] "
                                  "[--vocabularies LANG=DUMPS ...]\n", argv[0]);
             return 2;
@@ -1445,5 +1513,5 @@ int main(int argc, char** argv) {
         std::istringstream in(list);
         for (double p; in >> p;) penalties.push_back(p);
     }
-    return RunBenchmark(content, quick, calibrate, recorded, threads, penalties);
+    return RunBenchmark(content, quick, calibrate, recorded, diphones, threads, penalties);
 }

@@ -333,7 +333,10 @@ public:
             const auto context = ContextIpa(phrase, words.size(), language);
             std::vector<std::vector<std::string>> slots;
             for (size_t i = 0; i < words.size(); ++i) {
-                auto tokens = TokensOf(words[i], language, context.empty() ? std::string() : context[i]);
+                const size_t spellings = likely.contains(phrase)
+                                             ? std::max(VariantsPerWord(language), options_.likelyVariantsPerWord)
+                                             : VariantsPerWord(language);
+                auto tokens = TokensOf(words[i], language, context.empty() ? std::string() : context[i], spellings);
                 if (tokens.empty()) break;
                 slots.push_back(std::move(tokens));
             }
@@ -370,6 +373,7 @@ private:
     struct WordEntry {
         std::vector<std::string> tokens;
         std::set<std::string> pronunciations;
+        size_t spellings = 0;  // espeak-ng's cheapest spellings asked for so far
     };
 
     std::string VoiceOf(const std::string& language) const {
@@ -397,14 +401,20 @@ private:
         }
     }
 
+    size_t VariantsPerWord(const std::string& language) const {
+        const auto it = options_.variantsPerWord.find(language);
+        return it == options_.variantsPerWord.end() ? 3 : it->second;
+    }
+
     std::vector<std::string> Variants(const std::string& ipa, const std::string& language, size_t limit) const {
         return pronunciation::IpaToPhoneVariants(ipa, language, phoneSet_, limit, phones_);
     }
 
     // The grammar tokens that may say a word, adding pronunciations to the dictionary
-    // when needed; empty when the word cannot be said.
+    // when needed (at least `spellings` of espeak-ng's cheapest); empty when the word
+    // cannot be said.
     std::vector<std::string> TokensOf(const std::string& word, const std::string& language,
-                                      const std::string& contextIpa) {
+                                      const std::string& contextIpa, size_t spellings) {
         const std::string key = language + ":" + word;
         auto [it, fresh] = words_.try_emplace(key);
         WordEntry& entry = it->second;
@@ -418,11 +428,13 @@ private:
                     return entry.tokens;
                 }
             }
-            AddPronunciations(entry, word, Variants(espeak::PhonemesIpa(word, VoiceOf(language)), language,
-                                                    options_.variantsPerWord));
-            if (entry.tokens.empty()) engine::Log::Warning("No pronunciation for the word \"" + word + "\"");
         }
         if (entry.pronunciations.contains("")) return entry.tokens;
+        if (spellings > entry.spellings) {
+            AddPronunciations(entry, word, Variants(espeak::PhonemesIpa(word, VoiceOf(language)), language, spellings));
+            entry.spellings = spellings;
+            if (fresh && entry.tokens.empty()) engine::Log::Warning("No pronunciation for the word \"" + word + "\"");
+        }
         // The word as said within this phrase, when it differs from the word alone.
         if (!contextIpa.empty() && !entry.tokens.empty()) AddPronunciations(entry, word, Variants(contextIpa, language, 1));
         return entry.tokens;

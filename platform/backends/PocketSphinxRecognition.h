@@ -67,8 +67,14 @@ public:
         // French words are phonemised by espeak-ng and mapped onto the English model.
         std::string frenchAcousticModel = "fr-fr";
         std::string frenchDictionary = "fr.dict";
-        // Pronunciations kept per word phonemised by espeak-ng.
-        size_t variantsPerWord = 3;
+        // Pronunciations kept per word phonemised by espeak-ng, by the word's language (3
+        // for one not named). French words said by people were found far more often with
+        // one than with three: the others, with sounds dropped, let short commands ("ligne
+        // un") fit a word better than the word's own.
+        std::map<std::string, size_t> variantsPerWord = {{"en", 3}, {"fr", 1}};
+        // At least this many for the words of the phrases given as likely (the selected
+        // word's answer): a word said one way or another should still fit its own phrase.
+        size_t likelyVariantsPerWord = 3;
         // Speech outside the vocabulary. A second decoder hears any run of phones in the
         // same audio; how the best phrase compares with it decides whether it was said.
         bool rejectOutOfVocabulary = true;

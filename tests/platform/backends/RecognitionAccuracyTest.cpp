@@ -6,8 +6,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "bench/recognition/NoiseMix.h"
 #include "platform/backends/Espeak.h"
@@ -20,6 +23,7 @@ namespace echogrid::platform {
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 constexpr int kRate = PocketSphinxRecognition::kSampleRate;
 
 std::vector<int16_t> Say(const std::string& text, const char* code) {
@@ -209,6 +213,35 @@ TEST_F(RecognitionAccuracy, AShortAnswerIsTakenAsTheFirstThingSaid) {
         // And again, with the mean the first one left.
         EXPECT_EQ(Decode(recogniser, Say(c.said, c.code)), c.said) << c.code;
     }
+}
+
+// French words get one spelling in the English model's phones, the selected word's answer
+// three: "dires" ends on a uvular r that the model hears as R, HH or nothing, and with the R
+// alone it was refused every time, said into the window's microphone.
+TEST_F(RecognitionAccuracy, TheSelectedAnswerKeepsItsOtherSpellings) {
+    const fs::path dir = fs::temp_directory_path() / ("echogrid-spellings-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto options = Pushed();
+    options.grammarDumpPrefix = (dir / "grammar").string();
+    PocketSphinxRecognition recogniser(options);
+    recogniser.SetRecognitionLanguage("fr-FR");
+    // The pronunciations of "dires" in the dictionary the grammar was built with.
+    const auto spellings = [&] {
+        std::ifstream dict(dir / "grammar.dict");
+        std::set<std::string> found;
+        for (std::string token, phones; dict >> token && std::getline(dict, phones);)
+            if (phones.rfind(" D IY", 0) == 0) found.insert(phones);
+        return found.size();
+    };
+    const std::vector<std::string> phrases = {"ligne un", "mot suivant", "dires"};
+    // Each decode waits for the grammar set before it.
+    recogniser.SetGrammar(phrases);
+    Decode(recogniser, Say("dires", "fr-FR"));
+    EXPECT_EQ(spellings(), 1u);
+    recogniser.SetGrammar(phrases, {"dires"});
+    EXPECT_EQ(Decode(recogniser, Say("dires", "fr-FR")), "dires");
+    EXPECT_GE(spellings(), 2u);
+    fs::remove_all(dir);
 }
 
 TEST_F(RecognitionAccuracy, SpeechOutsideTheVocabularyIsAnError) {
