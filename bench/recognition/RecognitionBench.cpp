@@ -1456,8 +1456,8 @@ int main(int argc, char** argv) {
             }
         }
         else {
-            std::fprintf(stderr, "usage: %s [--quick] [--calibrate] [--recorded] [--diphones] [--real] [--real-dir DIR] "
-                                 "[--versus-continuous] [--threads N] [--runs N] [--content DIR] "
+            std::fprintf(stderr, "usage: %s [--quick] [--calibrate] [--recorded] [--diphones] [--real] "
+                                 "[--real-dir DIR] [--versus-continuous] [--threads N] [--runs N] [--content DIR] "
                                  "[--vocabularies LANG=DUMPS ...]\n", argv[0]);
             return 2;
         }
