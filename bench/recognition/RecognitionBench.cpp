@@ -522,6 +522,36 @@ std::vector<int16_t> FliteToPcm(const std::string& text, const Voice& voice) {
 }
 #endif
 
+// Runs a command without a shell, its errors unseen; what it prints goes to `out` when
+// given. True when it ran and exited with 0.
+bool RunCommand(std::vector<std::string> args, std::string* out = nullptr) {
+    int pipeFds[2] = {-1, -1};
+    if (out != nullptr && pipe(pipeFds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out != nullptr) {
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    }
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (out != nullptr) {
+        close(pipeFds[1]);
+        char buffer[1 << 14];
+        for (ssize_t n; spawned == 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+            out->append(buffer, size_t(n));
+        close(pipeFds[0]);
+    }
+    int status = 1;
+    if (spawned == 0) waitpid(pid, &status, 0);
+    return spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool DecodeWithSox(const std::string& path, std::vector<int16_t>& out);
 
 // espeak-ng's command drives MBROLA (its library would hand back the voice's own rate);
@@ -532,19 +562,9 @@ std::vector<int16_t> DiphonesToPcm(const std::string& text, const Voice& voice) 
     const int fd = mkstemps(path, 4);
     if (fd < 0) return pcm;
     close(fd);
-    std::vector<std::string> args = {"espeak-ng", "-v", voice.name, "-p", std::to_string(voice.pitch), "-s",
-                                     std::to_string(voice.wordsPerMinute), "-w", path, "--", text};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = 1;
-    if (posix_spawnp(&pid, "espeak-ng", &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !DecodeWithSox(path, pcm))
+    const bool said = RunCommand({"espeak-ng", "-v", voice.name, "-p", std::to_string(voice.pitch), "-s",
+                                  std::to_string(voice.wordsPerMinute), "-w", path, "--", text});
+    if (!said || !DecodeWithSox(path, pcm))
         std::fprintf(stderr, "espeak-ng: no audio from %s for \"%s\" (packages mbrola, mbrola-%s)\n",
                      voice.name.c_str(), text.c_str(), voice.name.c_str() + 3);
     unlink(path);
@@ -1050,29 +1070,10 @@ struct SpokenWord {
 
 // Decodes any audio file sox reads to 16 kHz mono, without a shell.
 bool DecodeWithSox(const std::string& path, std::vector<int16_t>& out) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {"sox", "-q", path, "-t", "raw", "-r", "16000", "-e", "signed",
-                                     "-b", "16", "-c", "1", "-"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "sox", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
     std::string bytes;
-    char buffer[1 << 14];
-    for (ssize_t n; spawned == 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, size_t(n));
-    close(pipeFds[0]);
-    int status = 1;
-    if (spawned == 0) waitpid(pid, &status, 0);
-    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    if (!RunCommand({"sox", "-q", path, "-t", "raw", "-r", "16000", "-e", "signed", "-b", "16", "-c", "1", "-"},
+                    &bytes))
+        return false;
     out = Pcm16(bytes);
     return true;
 }

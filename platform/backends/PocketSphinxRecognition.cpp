@@ -331,11 +331,11 @@ public:
         for (const auto& phrase : vocabulary.phrases) {
             const auto words = pronunciation::Words(phrase);
             const auto context = ContextIpa(phrase, words.size(), language);
+            const bool isLikely = likely.contains(phrase);
+            const size_t spellings = isLikely ? std::max(VariantsPerWord(language), options_.likelyVariantsPerWord)
+                                              : VariantsPerWord(language);
             std::vector<std::vector<std::string>> slots;
             for (size_t i = 0; i < words.size(); ++i) {
-                const size_t spellings = likely.contains(phrase)
-                                             ? std::max(VariantsPerWord(language), options_.likelyVariantsPerWord)
-                                             : VariantsPerWord(language);
                 auto tokens = TokensOf(words[i], language, context.empty() ? std::string() : context[i], spellings);
                 if (tokens.empty()) break;
                 slots.push_back(std::move(tokens));
@@ -347,7 +347,7 @@ public:
             // Two phrases of the same words give the first one.
             if (phraseOf.emplace(Join(words), phrase).second) {
                 paths.push_back(std::move(slots));
-                favoured.push_back(likely.contains(phrase));
+                favoured.push_back(isLikely);
             }
         }
         if (paths.empty()) {
@@ -840,7 +840,8 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         FeedSuppressed(unsuppressed_);
         unsuppressed_.clear();
     }
-    if (inUtterance_ && options_.quietTailMs >= 0) {
+    {
+        // What the quiet tail still holds (nothing when it is off).
         std::vector<int16_t> tail;
         tail_.Finish(tail);
         Decode(tail);
