@@ -22,6 +22,8 @@
 // rule; with --real, the spoken words' to file.en and file.fr); BENCH_MISSES lists the
 // failures (with the loop's phones when they won);
 // BENCH_PHONES=file the pronunciations each phrase was heard with (learn_phone_map.py);
+// BENCH_ALIGN=dir the audio of each phrase found right, as decoded, with those
+// pronunciations (learn_transform); BENCH_TRANSFORM=file|none the model's mean transform;
 // BENCH_SECOND adds to the evidence the margin over the best phrase that sounds
 // otherwise, from a second decode;
 // BENCH_GAIN=g scales every utterance, noise included, as a quieter or louder microphone;
@@ -43,6 +45,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -630,6 +633,8 @@ PocketSphinxRecognition::Options BenchOptions() {
     if (const char* t = std::getenv("BENCH_TAIL")) options.quietTailMs = std::atoi(t);
     if (const char* d = std::getenv("BENCH_DUMP")) options.grammarDumpPrefix = d;
     // Extra decoder settings: BENCH_DECODER="-beam 1e-60 -maxhmmpf -1".
+    // The English model's mean transform: a file, or "none".
+    if (const char* t = std::getenv("BENCH_TRANSFORM")) options.meanTransform = std::string(t) == "none" ? "" : t;
     if (const char* d = std::getenv("BENCH_DECODER")) {
         std::istringstream in(d);
         for (std::string name, value; in >> name >> value;) options.decoderSettings.emplace_back(name, value);
@@ -645,6 +650,7 @@ struct Outcome {
     PocketSphinxRecognition::Evidence evidence;  // of the phrase decoded, taken or not
     bool measured = false;
     double secondMargin = 0;  // BENCH_SECOND: the margin over the best phrase that sounds otherwise
+    std::vector<int16_t> decoded;  // BENCH_ALIGN: the audio as the decoders were given it
 };
 
 // One recogniser per thread, kept on one grammar as long as the items allow.
@@ -668,6 +674,7 @@ public:
         done_ = false;
         evidence_ = {};
         measured_ = false;
+        decoded_.clear();
         recogniser_.StartListening("Speak any");
         recogniser_.PushAudio(pcm.data(), pcm.size());
         recogniser_.WaitIdle();  // decoded while spoken, as with a microphone
@@ -677,7 +684,8 @@ public:
             recogniser_.Poll();
             if (!done_) std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
-        return {result_, text_, Ms(Clock::now() - start), double(pcm.size()) / kRate, evidence_, measured_};
+        return {result_, text_, Ms(Clock::now() - start), double(pcm.size()) / kRate, evidence_, measured_, 0,
+                std::move(decoded_)};
     }
 
 private:
@@ -686,11 +694,17 @@ private:
             self->evidence_ = e;
             self->measured_ = true;
         };
+        if (std::getenv("BENCH_ALIGN") != nullptr) {
+            options.decodedAudioTap = [self](std::span<const int16_t> audio) {
+                self->decoded_.insert(self->decoded_.end(), audio.begin(), audio.end());
+            };
+        }
         return options;
     }
 
     PocketSphinxRecognition::Evidence evidence_;
     bool measured_ = false;
+    std::vector<int16_t> decoded_;
     PocketSphinxRecognition recogniser_;
     int grammar_ = -1;
     std::string language_ = "en";
@@ -946,6 +960,22 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, bool recor
                 if (fresh) it->second = IpaColumns(item.language, item.text);
                 out << item.language << '\t' << KindName(item.kind) << '\t' << jobs[j].noise << '\t' << item.text
                     << '\t' << o.evidence.phrase << '\t' << o.evidence.phrasePhones << '\t' << it->second << '\n';
+            }
+        }
+        if (const char* dir = std::getenv("BENCH_ALIGN")) {
+            // What each phrase found right was decoded from, with the pronunciations it was
+            // heard with: the corpus learn_transform adapts the acoustic model on.
+            std::ofstream list(fs::path(dir) / "list.tsv", std::ios::app);
+            const std::string set = diphones ? "d" : recorded ? "r" : "e";
+            for (size_t j = 0; j < jobs.size(); ++j) {
+                const Item& item = cat.items[jobs[j].item];
+                const auto& o = results[j].outcome;
+                if (!o.measured || IsOutside(item.kind) || !item.accepted.contains(o.evidence.phrase)) continue;
+                const std::string name = set + std::to_string(j);
+                std::ofstream raw(fs::path(dir) / (name + ".raw"), std::ios::binary);
+                raw.write(reinterpret_cast<const char*>(o.decoded.data()), std::streamsize(o.decoded.size() * 2));
+                list << name << '\t' << item.language << '\t' << KindName(item.kind) << '\t' << jobs[j].noise << '\t'
+                     << jobs[j].voice << '\t' << item.text << '\t' << o.evidence.phrasePhones << '\n';
             }
         }
         if (std::getenv("BENCH_MISSES") != nullptr)

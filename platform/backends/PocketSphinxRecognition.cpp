@@ -5,17 +5,20 @@
 #include <feat.h>
 #include <fsg_model.h>
 #include <pocketsphinx.h>
+#include <ps_mllr.h>
 #include <speex/speex_preprocess.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <random>
 #include <set>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -56,6 +59,50 @@ constexpr int kScoreShift = 10;
 std::mutex& LibraryMutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+// pocketsphinx reads a transform as the file says and then indexes the model's streams by
+// it, so a file cut short or shaped for another model is refused here first. Its layout:
+// classes, streams, then per class and stream its length n, an n x n matrix, n shifts and
+// n variance scales.
+ps_mllr_t* ReadMeanTransform(const std::string& path, ps_decoder_t* ps) {
+    const auto refuse = [&](const std::string& why) -> ps_mllr_t* {
+        engine::Log::Warning("Speech recognition: the mean transform " + path + " is not used (" + why +
+                             "); the acoustic model is used as it is");
+        return nullptr;
+    };
+    std::ifstream in(path);
+    if (!in) return refuse("it cannot be read");
+    std::vector<double> numbers;
+    for (std::string token; in >> token;) {
+        char* end = nullptr;
+        const double v = std::strtod(token.c_str(), &end);
+        if (end == token.c_str() || *end != '\0' || !std::isfinite(v)) return refuse("it holds \"" + token + "\"");
+        numbers.push_back(v);
+        if (numbers.size() > 100000) return refuse("it is far too long");
+    }
+    const feat_t* feat = ps_get_feat(ps);
+    if (feat == nullptr) return refuse("the model has no features");
+    const auto streams = static_cast<size_t>(feat_dimension1(feat));
+    size_t expected = 2;
+    for (size_t i = 0; i < streams; ++i) {
+        const size_t n = feat_dimension2(feat, i);
+        expected += 1 + n * n + 2 * n;
+    }
+    if (numbers.size() < 2 || numbers[0] != 1 || numbers[1] != double(streams))
+        return refuse("one class for the model's " + std::to_string(streams) + " streams was expected");
+    if (numbers.size() != expected) return refuse("it does not fit the model's streams");
+    size_t at = 2;
+    for (size_t i = 0; i < streams; ++i) {
+        const size_t n = feat_dimension2(feat, i);
+        if (numbers[at] != double(n))
+            return refuse("stream " + std::to_string(i) + " is not " + std::to_string(n) + " long");
+        at += 1 + n * n + 2 * n;
+    }
+    ps_mllr_t* transform = ps_mllr_read(path.c_str());
+    if (transform == nullptr) return refuse("pocketsphinx could not read it");
+    engine::Log::Info("Speech recognition: the acoustic model's means moved by " + path);
+    return transform;
 }
 
 std::vector<std::string> SplitSpaces(const std::string& text) {
@@ -154,7 +201,7 @@ private:
 class PocketSphinxRecognition::Decoder::Engine {
 public:
     Engine(const Options& options, const std::string& acousticModel, const std::string& dictionary,
-           pronunciation::PhoneSet phoneSet)
+           pronunciation::PhoneSet phoneSet, const std::string& meanTransform = {})
         : options_(options), phoneSet_(phoneSet) {
         namespace fs = std::filesystem;
         const fs::path dir(options.modelDir);
@@ -176,6 +223,8 @@ public:
             std::lock_guard lock(LibraryMutex());
             config_ = Configure(hmm, wordsAdded_ ? std::string() : dict, lm, PhraseSettings());
             if (config_ != nullptr) ps_ = ps_init(config_);
+            if (ps_ != nullptr && !meanTransform.empty()) transform_ = ReadMeanTransform(meanTransform, ps_);
+            if (transform_ != nullptr) transform_ = ps_update_mllr(ps_, ps_mllr_retain(transform_));
         }
         if (ps_ == nullptr) {
             error_ = "Speech recognition is unavailable: pocketsphinx could not load " + hmm;
@@ -221,6 +270,7 @@ public:
 
     ~Engine() {
         std::lock_guard lock(LibraryMutex());
+        if (transform_ != nullptr) ps_mllr_free(transform_);
         if (loop_ != nullptr) ps_free(loop_);
         if (ps_ != nullptr) ps_free(ps_);
         if (loopConfig_ != nullptr) cmd_ln_free_r(loopConfig_);
@@ -618,6 +668,8 @@ private:
             // of the whole pronouncing dictionary would cost tens of MiB.
             loopConfig_ = Configure(hmm, {}, {}, options_.phoneDecoderSettings);
             if (loopConfig_ != nullptr) loop_ = ps_init(loopConfig_);
+            // The same model as the phrase search's, or the two would not compare.
+            if (loop_ != nullptr && transform_ != nullptr) ps_update_mllr(loop_, ps_mllr_retain(transform_));
         }
         if (loop_ == nullptr) return;
         for (const auto& token : garbage_) ps_add_word(loop_, token.c_str(), token.c_str() + 4, FALSE);
@@ -666,6 +718,7 @@ private:
     pronunciation::PhoneSet phoneSet_;
     cmd_ln_t* config_ = nullptr;
     cmd_ln_t* loopConfig_ = nullptr;
+    ps_mllr_t* transform_ = nullptr;  // one reference here, one in each decoder
     pronunciation::PronouncingDictionary dictionary_;
     bool wordsAdded_ = false;
     ps_decoder_t* ps_ = nullptr;
@@ -688,7 +741,7 @@ private:
 PocketSphinxRecognition::Decoder::Decoder(const Options& options)
     : options_(options), tail_(size_t(std::max(options.quietTailMs, 0)) * kSampleRate / 1000) {
     english_ = std::make_unique<Engine>(options_, options_.acousticModel, options_.dictionary,
-                                        pronunciation::PhoneSet::English);
+                                        pronunciation::PhoneSet::English, options_.meanTransform);
     engine_ = english_.get();
 }
 
@@ -824,6 +877,7 @@ void PocketSphinxRecognition::Decoder::FeedSuppressed(std::span<const int16_t> a
 
 void PocketSphinxRecognition::Decoder::Decode(std::span<const int16_t> samples) {
     if (samples.empty()) return;
+    if (options_.decodedAudioTap) options_.decodedAudioTap(samples);
     // Kept whole for a decode at the stop, or for the first speech's second decode.
     if (options_.wholeUtterance || !engine_->HeardSpeech())
         utterance_.insert(utterance_.end(), samples.begin(), samples.end());
@@ -915,6 +969,14 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
 // the fewest phrases), outside sentences weighing three times, with the noise suppressor
 // on. The bias then raised (by 0.1 in English, 0.5 in French) until the rule takes as many
 // outside sentences and wrong answers there as the rule fitted without the suppressor did.
+std::string PocketSphinxRecognition::DefaultMeanTransform() {
+#ifdef ECHOGRID_SPEECH_DATA_DIR
+    return ECHOGRID_SPEECH_DATA_DIR "/en-us.mllr";
+#else
+    return {};
+#endif
+}
+
 std::map<std::string, std::vector<double>> PocketSphinxRecognition::DefaultAcceptWeights() {
     return {
         {"en", {1.040474, -0.0929495, 1.1631, 0.821884, 0.294859, 3.89618, 1.96819, 1.50479, -2.56659, 0.0831111}},

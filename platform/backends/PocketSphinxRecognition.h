@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -55,12 +56,21 @@ public:
     };
 
     static std::map<std::string, std::vector<double>> DefaultAcceptWeights();
+    // The transform learnt for the English model, shipped beside the sources.
+    static std::string DefaultMeanTransform();
 
     struct Options {
         std::string modelDir = "/usr/share/pocketsphinx/model/en-us";
         std::string acousticModel = "en-us";             // folder inside modelDir
         std::string dictionary = "cmudict-en-us.dict";   // file inside modelDir
         std::string languageModel;                       // inside modelDir, used while no grammar is set
+        // A linear transform of acousticModel's means (pocketsphinx's MLLR file), or empty.
+        // The audio reaches the model through the noise suppressor and the floor, unlike
+        // what it was trained on; the transform, learnt on the benchmark's calibration
+        // voices in both languages (bench/recognition/learn_transform), moves the model
+        // towards it. Not used for a French model. A file that cannot be read is logged and
+        // the model is used as it is.
+        std::string meanTransform = DefaultMeanTransform();
         AudioInput input = AudioInput::Microphone;
         std::string captureDevice;                       // empty: the default device
         // French is decoded with this model when both exist inside modelDir; otherwise
@@ -100,6 +110,8 @@ public:
         std::map<std::string, std::vector<double>> acceptWeights = DefaultAcceptWeights();
         // Sees the evidence of each utterance decoded, on the worker thread (benchmarks).
         std::function<void(const Evidence&)> evidenceTap;
+        // Sees the audio as the decoders are given it, on the worker thread (benchmarks).
+        std::function<void(std::span<const int16_t>)> decodedAudioTap;
         // Decode the utterance in one pass when it ends, its cepstral mean taken over the
         // whole of it: no drift from earlier utterances, at the cost of the decoding time
         // after StopListening. False decodes audio as it arrives.

@@ -261,6 +261,60 @@ TEST_F(SpeechRecognition, MissingModelGivesAnErrorNotACrash) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Speech recognition is unavailable"));
 }
 
+TEST_F(SpeechRecognition, AMeanTransformThatDoesNotFitIsLoggedAndTheModelUsedAsItIs) {
+    std::ifstream shipped(PocketSphinxRecognition::DefaultMeanTransform());
+    std::vector<std::string> tokens;
+    for (std::string t; shipped >> t;) tokens.push_back(t);
+    ASSERT_GT(tokens.size(), 100u);
+    const auto join = [](const std::vector<std::string>& parts) {
+        std::string out;
+        for (const auto& p : parts) out += p + " ";
+        return out;
+    };
+    auto twoClasses = tokens, shortStream = tokens, notNumber = tokens;
+    twoClasses[0] = "2";
+    shortStream[2] = "12";
+    notNumber[40] = "nan";
+    struct Case {
+        std::string contents;  // empty: no file at all
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"", "cannot be read"},
+        {join({tokens.begin(), tokens.begin() + long(tokens.size() / 2)}), "does not fit the model's streams"},
+        {join(twoClasses), "one class for the model's 3 streams"},
+        {join(shortStream), "stream 0 is not 13 long"},
+        {join(notNumber), "holds \"nan\""},
+    };
+    const std::string path = ::testing::TempDir() + "transform.mllr";
+    for (const auto& c : cases) {
+        std::remove(path.c_str());
+        if (!c.contents.empty()) std::ofstream(path) << c.contents;
+        testing::LogCapture log;
+        auto options = Pushed();
+        options.meanTransform = path;
+        PocketSphinxRecognition recogniser(options);
+        heard = {};
+        Listen(recogniser);
+        recogniser.SetGrammar(kCommands);
+        Utter(recogniser, Say("column twelve"));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.reason)) << c.reason;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the acoustic model is used as it is")) << c.reason;
+        EXPECT_EQ(heard.results, std::vector<std::string>{"column twelve"}) << c.reason;
+    }
+    std::remove(path.c_str());
+
+    testing::LogCapture log;  // the shipped one is taken
+    PocketSphinxRecognition recogniser(Pushed());
+    heard = {};
+    Listen(recogniser);
+    recogniser.SetGrammar(kCommands);
+    Utter(recogniser, Say("column twelve"));
+    EXPECT_EQ(heard.results, std::vector<std::string>{"column twelve"});
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "means moved by"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "mean transform"), 0);
+}
+
 TEST_F(SpeechRecognition, DummyMicrophoneHearsSilence) {
     PocketSphinxRecognition recogniser;  // microphone input, on SDL's dummy driver
     Listen(recogniser);
