@@ -964,12 +964,6 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
     return ok;
 }
 
-// Fitted by logistic regression on the recognition benchmark's calibration set (its own
-// voices, answers and outside sentences, these on the game screen and on the screen with
-// the fewest phrases), outside sentences weighing three times, with the noise suppressor
-// on. The bias then raised (by 0.1 in English, 0.5 in French) until the rule takes as many
-// outside sentences and wrong answers there as the rule fitted without the suppressor did;
-// the French one lowered by 0.25 with the mean transform, which took more there.
 std::string PocketSphinxRecognition::DefaultMeanTransform() {
 #ifdef ECHOGRID_SPEECH_DATA_DIR
     return ECHOGRID_SPEECH_DATA_DIR "/en-us.mllr";
@@ -978,6 +972,12 @@ std::string PocketSphinxRecognition::DefaultMeanTransform() {
 #endif
 }
 
+// Fitted by logistic regression on the recognition benchmark's calibration set (its own
+// voices, answers and outside sentences, these on the game screen and on the screen with
+// the fewest phrases), outside sentences weighing three times, with the noise suppressor
+// on. The bias then raised (by 0.1 in English, 0.5 in French) until the rule takes as many
+// outside sentences and wrong answers there as the rule fitted without the suppressor did;
+// the French one lowered by 0.25 with the mean transform, which took more there.
 std::map<std::string, std::vector<double>> PocketSphinxRecognition::DefaultAcceptWeights() {
     return {
         {"en", {1.040474, -0.0929495, 1.1631, 0.821884, 0.294859, 3.89618, 1.96819, 1.50479, -2.56659, 0.0831111}},
