@@ -576,11 +576,13 @@ std::vector<int16_t> DiphonesToPcm(const std::string& text, const Voice& voice) 
 
 std::vector<int16_t> Synthesise(const std::string& text, const Voice& voice) {
     std::vector<int16_t> pcm;
-    if (IsDiphoneVoice(voice)) pcm = DiphonesToPcm(text, voice);
+    if (IsDiphoneVoice(voice)) {
+        pcm = DiphonesToPcm(text, voice);
+    } else if (voice.flite) {
 #ifdef ECHOGRID_BENCH_FLITE
-    if (voice.flite) pcm = FliteToPcm(text, voice);
+        pcm = FliteToPcm(text, voice);
 #endif
-    if (!voice.flite && !IsDiphoneVoice(voice)) {
+    } else {
         espeak::VoiceSettings settings{voice.name, voice.pitch, voice.wordsPerMinute};
         pcm = espeak::RenderToPcm(text, settings, kRate);
     }
@@ -632,9 +634,9 @@ PocketSphinxRecognition::Options BenchOptions() {
     if (const char* s = std::getenv("BENCH_SUPPRESS")) options.noiseSuppressDb = std::atoi(s);
     if (const char* t = std::getenv("BENCH_TAIL")) options.quietTailMs = std::atoi(t);
     if (const char* d = std::getenv("BENCH_DUMP")) options.grammarDumpPrefix = d;
-    // Extra decoder settings: BENCH_DECODER="-beam 1e-60 -maxhmmpf -1".
     // The English model's mean transform: a file, or "none".
     if (const char* t = std::getenv("BENCH_TRANSFORM")) options.meanTransform = std::string(t) == "none" ? "" : t;
+    // Extra decoder settings: BENCH_DECODER="-beam 1e-60 -maxhmmpf -1".
     if (const char* d = std::getenv("BENCH_DECODER")) {
         std::istringstream in(d);
         for (std::string name, value; in >> name >> value;) options.decoderSettings.emplace_back(name, value);

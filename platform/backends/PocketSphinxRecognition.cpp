@@ -84,21 +84,17 @@ ps_mllr_t* ReadMeanTransform(const std::string& path, ps_decoder_t* ps) {
     const feat_t* feat = ps_get_feat(ps);
     if (feat == nullptr) return refuse("the model has no features");
     const auto streams = static_cast<size_t>(feat_dimension1(feat));
-    size_t expected = 2;
-    for (size_t i = 0; i < streams; ++i) {
-        const size_t n = feat_dimension2(feat, i);
-        expected += 1 + n * n + 2 * n;
-    }
     if (numbers.size() < 2 || numbers[0] != 1 || numbers[1] != double(streams))
         return refuse("one class for the model's " + std::to_string(streams) + " streams was expected");
-    if (numbers.size() != expected) return refuse("it does not fit the model's streams");
     size_t at = 2;
     for (size_t i = 0; i < streams; ++i) {
         const size_t n = feat_dimension2(feat, i);
+        if (at >= numbers.size()) return refuse("it does not fit the model's streams");
         if (numbers[at] != double(n))
             return refuse("stream " + std::to_string(i) + " is not " + std::to_string(n) + " long");
         at += 1 + n * n + 2 * n;
     }
+    if (at != numbers.size()) return refuse("it does not fit the model's streams");
     ps_mllr_t* transform = ps_mllr_read(path.c_str());
     if (transform == nullptr) return refuse("pocketsphinx could not read it");
     engine::Log::Info("Speech recognition: the acoustic model's means moved by " + path);
