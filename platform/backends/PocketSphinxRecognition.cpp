@@ -911,7 +911,8 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         // The first speech a model hears is decoded with the cepstral mean it was trained
         // with, not this room's and microphone's: its start and end come out as phones and
         // a short word is refused. So it is decoded again with its own mean.
-        if (!engine_->HeardSpeech() && peakRms_ >= kSilenceRms) {
+        const bool speech = peakRms_ >= kSilenceRms;
+        if (!engine_->HeardSpeech() && speech) {
             engine_->AdoptUtteranceMean();
             // As it was heard, not as a whole: the library's whole-utterance path leaves its
             // feature buffer wrong for the live decodes after it.
@@ -922,11 +923,11 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         }
         utterance_.clear();
         inUtterance_ = false;
-        if (peakRms_ >= kSilenceRms) {
+        if (speech) {
             if (recentLevels_.size() == kLevelHistory) recentLevels_.erase(recentLevels_.begin());
             recentLevels_.push_back(LoudRms());
         }
-        if (peakRms_ < kSilenceRms) {
+        if (!speech) {
             out = "Only silence was heard";
         } else if (hyp.empty()) {
             out = "Nothing was recognised";
