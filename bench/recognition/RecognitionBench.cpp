@@ -17,7 +17,8 @@
 // --diphones: both languages spoken by MBROLA's voices, diphones cut from recordings.
 // --real [--real-dir DIR]: real recordings of people (pocketsphinx's test data), outside
 // every English screen's vocabulary, and inside it when their transcript is added; then
-// words said by people in both languages (ktuberling-data) as the selected word's answer.
+// words said by people in both languages (ktuberling-data) as the selected word's answer;
+// then telephone prompts said by people (Asterisk's sounds): outside speech, and numbers.
 // BENCH_FEATURES=file writes each decode's evidence for fit_accept.py (the acceptance
 // rule; with --real, the spoken words' to file.en and file.fr); BENCH_MISSES lists the
 // failures (with the loop's phones when they won);
@@ -31,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -1275,6 +1277,140 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
     }
 }
 
+// Telephone prompts said by people: Asterisk's sound packages (asterisk-core-sounds-en-wav,
+// asterisk-core-sounds-fr-wav for Canadian French, asterisk-prompt-fr-armelle for French
+// from France). The only French sentences said by people on this machine, and its only
+// numbers said by people in either language. 8 kHz, so nothing above 4 kHz reaches the model.
+struct PromptVoice {
+    const char* language;
+    const char* folder;  // under gPromptsDir
+    const char* package;
+};
+fs::path gPromptsDir = "/usr/share/asterisk/sounds";
+constexpr std::array kPromptVoices = {
+    PromptVoice{"en", "en_US_f_Allison", "asterisk-core-sounds-en-wav"},
+    PromptVoice{"fr", "fr_CA_f_June", "asterisk-core-sounds-fr-wav"},
+    PromptVoice{"fr", "fr", "asterisk-prompt-fr-armelle"},
+};
+
+std::vector<int16_t> PromptAudio(const fs::path& file) {
+    std::vector<int16_t> pcm;
+    if (!DecodeWithSox(file.string(), pcm) || pcm.size() < size_t(kRate) / 10) return {};
+    // Trimmed as the words said by people are: the game's microphone hears some room first.
+    pcm.insert(pcm.begin(), kRate * 3 / 10, 0);
+    pcm.insert(pcm.end(), kRate * 3 / 10, 0);
+    return pcm;
+}
+
+// Each voice's prompts (its folder's own files, which are sentences and words of a
+// telephone service, none a phrase of the game), outside speech on the game screen and on
+// the screen with the fewest phrases; then its numbers 1 to 15 alone, on a vocabulary of
+// those numbers as words and digits.
+void TelephonePrompts(const Catalogue& cat, unsigned threads) {
+    // Which prompts are tones, not speech: the English transcript list names them in brackets.
+    std::set<std::string> tones;
+    std::string list;
+    if (RunCommand({"zcat", "/usr/share/doc/asterisk-core-sounds-en/core-sounds-en.txt.gz"}, &list)) {
+        std::istringstream in(list);
+        for (std::string line; std::getline(in, line);)
+            if (const size_t colon = line.find(": ["); colon != std::string::npos) tones.insert(line.substr(0, colon));
+    }
+    std::set<fs::path> measured;  // "fr" may be an alternative's link to another voice's folder
+    for (const PromptVoice& voice : kPromptVoices) {
+        const fs::path dir = gPromptsDir / voice.folder;
+        std::error_code ec;
+        if (!measured.insert(fs::canonical(dir, ec)).second) continue;
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(dir, ec))
+            if (e.is_regular_file(ec) && !tones.contains(e.path().stem().string())) files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        if (files.empty()) {
+            std::printf("== no telephone prompts in %s (Debian package %s)\n", dir.c_str(), voice.package);
+            continue;
+        }
+        int game = -1, smallest = -1;
+        for (const auto& item : cat.items) {
+            if (item.language != voice.language) continue;
+            if (item.kind == Kind::Outside) game = item.grammar;
+            if (item.kind == Kind::OutsideSmall) smallest = item.grammar;
+        }
+        if (game < 0 || smallest < 0) continue;
+        const int screens[2] = {game, smallest};
+        // By prompt: what it was taken as, by screen and noise level (empty when refused).
+        std::vector<std::array<std::string, 4>> takenAs(files.size());
+        std::vector<char> heard(files.size(), 0);
+        EachOnThreads(files.size(), threads, [&](Listener& listener, size_t k) {
+            auto pcm = PromptAudio(files[k]);
+            if (pcm.empty()) return;
+            heard[k] = 1;
+            for (int noise = 0; noise < 2; ++noise) {
+                if (noise == 1) echogrid::bench::AddPinkNoise(pcm, 10.0, static_cast<uint32_t>(k + 1));
+                for (int s = 0; s < 2; ++s) {
+                    const auto out = listener.Decode(pcm, cat.grammars[static_cast<size_t>(screens[s])], screens[s]);
+                    if (out.gotResult) takenAs[k][size_t(2 * noise + s)] = out.text.empty() ? "?" : out.text;
+                }
+            }
+        });
+        const int n = int(std::count(heard.begin(), heard.end(), 1));
+        std::printf("== %d telephone prompts said by people in %s (%s), outside speech\n", n, voice.language,
+                    dir.c_str());
+        for (int noise = 0; noise < 2; ++noise) {
+            int taken[2] = {0, 0};
+            for (size_t k = 0; k < files.size(); ++k)
+                for (int s = 0; s < 2; ++s) taken[s] += !takenAs[k][size_t(2 * noise + s)].empty();
+            std::printf("%s %s: taken on the game screen %.1f %% (%d/%d), on the smallest screen %.1f %% (%d/%d)\n",
+                        voice.language, noise ? "10 dB" : "clean", 100.0 * taken[0] / std::max(1, n), taken[0], n,
+                        100.0 * taken[1] / std::max(1, n), taken[1], n);
+        }
+        if (std::getenv("BENCH_MISSES") != nullptr)
+            for (size_t k = 0; k < files.size(); ++k)
+                for (size_t c = 0; c < 4; ++c)
+                    if (!takenAs[k][c].empty())
+                        std::printf("  taken [%s, %s] %s as \"%s\"\n", c >= 2 ? "10 dB" : "clean",
+                                    c % 2 ? "smallest" : "game", files[k].filename().c_str(), takenAs[k][c].c_str());
+
+        // The numbers alone.
+        const auto& words = std::string(voice.language) == "en" ? kNumbersEn : kNumbersFr;
+        Grammar numbers{voice.language, {}};
+        for (size_t i = 0; i < words.size(); ++i) {
+            numbers.phrases.push_back(words[i]);
+            numbers.phrases.push_back(std::to_string(i + 1));
+        }
+        std::vector<std::array<std::string, 2>> said(words.size());
+        std::vector<char> found(words.size(), 0);
+        EachOnThreads(words.size(), threads, [&](Listener& listener, size_t i) {
+            fs::path file = dir / "digits" / (std::to_string(i + 1) + ".wav");
+            std::error_code missing;
+            if (!fs::exists(file, missing)) file.replace_extension(".gsm");
+            auto pcm = PromptAudio(file);
+            if (pcm.empty()) return;
+            found[i] = 1;
+            for (int noise = 0; noise < 2; ++noise) {
+                if (noise == 1) echogrid::bench::AddPinkNoise(pcm, 10.0, static_cast<uint32_t>(i + 1));
+                const auto out = listener.Decode(pcm, numbers, 0);
+                said[i][size_t(noise)] = out.gotResult ? out.text : "refused";
+            }
+        });
+        const int m = int(std::count(found.begin(), found.end(), 1));
+        if (m == 0) continue;
+        for (int noise = 0; noise < 2; ++noise) {
+            int right = 0;
+            std::string misses;
+            for (size_t i = 0; i < words.size(); ++i) {
+                if (!found[i]) continue;
+                const std::string& out = said[i][size_t(noise)];
+                if (out == words[i] || out == std::to_string(i + 1)) {
+                    ++right;
+                } else {
+                    misses += " " + words[i] + " -> " + out + ";";
+                }
+            }
+            std::printf("%s %s: numbers alone right %.1f %% (%d/%d);%s\n", voice.language, noise ? "10 dB" : "clean",
+                        100.0 * right / m, right, m, misses.c_str());
+        }
+    }
+}
+
 int RealRecordings(const fs::path& content, const fs::path& dir, unsigned threads) {
     const auto recordings = LoadRecordings(dir);
     if (recordings.empty()) {
@@ -1349,6 +1485,7 @@ int RealRecordings(const fs::path& content, const fs::path& dir, unsigned thread
                     taken[noise], n * recordings.size(), 100.0 * right[noise] / std::max(1, n * transcribed),
                     right[noise], n * transcribed);
     for (const std::string language : {"en", "fr"}) SpokenAnswers(cat, gSpokenWordsDir, language, threads);
+    TelephonePrompts(cat, threads);
     return 0;
 }
 
