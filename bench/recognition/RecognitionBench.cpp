@@ -601,10 +601,15 @@ std::vector<int16_t> Synthesise(const std::string& text, const Voice& voice) {
 PocketSphinxRecognition::Options BenchOptions() {
     PocketSphinxRecognition::Options options;
     options.input = PocketSphinxRecognition::AudioInput::Pushed;
-    // The phone loop in the grammar, the same for both languages ("none": no loop).
+    // The phone loop in the grammar: BENCH_PENALTY="p" for both languages, or "en fr";
+    // "none": no loop.
     if (const char* p = std::getenv("BENCH_PENALTY")) {
-        const double log10 = std::strcmp(p, "none") == 0 ? -INFINITY : std::atof(p);
-        options.outOfVocabularyPhoneLog10 = {{"en", log10}, {"fr", log10}};
+        std::istringstream in(p);
+        std::string en, fr;
+        in >> en;
+        if (!(in >> fr)) fr = en;
+        const auto log10 = [](const std::string& v) { return v == "none" ? -INFINITY : std::atof(v.c_str()); };
+        options.outOfVocabularyPhoneLog10 = {{"en", log10(en)}, {"fr", log10(fr)}};
     }
     // BENCH_VARIANTS="n" for both languages, or "en fr".
     if (const char* v = std::getenv("BENCH_VARIANTS")) {
@@ -1336,8 +1341,10 @@ void TelephonePrompts(const Catalogue& cat, unsigned threads) {
         }
         if (game < 0 || smallest < 0) continue;
         const int screens[2] = {game, smallest};
-        // By prompt: what it was taken as, by screen and noise level (empty when refused).
+        // By prompt: what it was taken as, by screen and noise level (empty when refused),
+        // and the evidence of the phrase decoded.
         std::vector<std::array<std::string, 4>> takenAs(files.size());
+        std::vector<std::array<Outcome, 4>> outcomes(files.size());
         std::vector<char> heard(files.size(), 0);
         EachOnThreads(files.size(), threads, [&](Listener& listener, size_t k) {
             auto pcm = PromptAudio(files[k]);
@@ -1346,8 +1353,9 @@ void TelephonePrompts(const Catalogue& cat, unsigned threads) {
             for (int noise = 0; noise < 2; ++noise) {
                 if (noise == 1) echogrid::bench::AddPinkNoise(pcm, 10.0, static_cast<uint32_t>(k + 1));
                 for (int s = 0; s < 2; ++s) {
-                    const auto out = listener.Decode(pcm, cat.grammars[static_cast<size_t>(screens[s])], screens[s]);
+                    auto out = listener.Decode(pcm, cat.grammars[static_cast<size_t>(screens[s])], screens[s]);
                     if (out.gotResult) takenAs[k][size_t(2 * noise + s)] = out.text.empty() ? "?" : out.text;
+                    outcomes[k][size_t(2 * noise + s)] = std::move(out);
                 }
             }
         });
@@ -1361,6 +1369,24 @@ void TelephonePrompts(const Catalogue& cat, unsigned threads) {
             std::printf("%s %s: taken on the game screen %.1f %% (%d/%d), on the smallest screen %.1f %% (%d/%d)\n",
                         voice.language, noise ? "10 dB" : "clean", 100.0 * taken[0] / std::max(1, n), taken[0], n,
                         100.0 * taken[1] / std::max(1, n), taken[1], n);
+        }
+        if (const char* path = std::getenv("BENCH_FEATURES")) {
+            // As the main set writes them (fit_accept.py), each voice's file on its own.
+            std::ofstream out(std::string(path) + ".prompts-" + voice.folder);
+            out << "language,kind,noise,take";
+            for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f) out << ",f" << f;
+            out << ",phrase,spoken,item,voice\n";
+            for (size_t k = 0; k < files.size(); ++k) {
+                for (size_t c = 0; c < 4; ++c) {
+                    const Outcome& o = outcomes[k][c];
+                    if (!o.measured) continue;
+                    out << voice.language << ',' << KindName(c % 2 ? Kind::OutsideSmall : Kind::Outside) << ','
+                        << (c >= 2 ? 2 : 0) << ",0";
+                    for (double f : o.evidence.Features()) out << ',' << f;
+                    out << ",\"" << o.evidence.phrase << "\",\"" << files[k].stem().string() << "\"," << k << ","
+                        << voice.folder << '\n';
+                }
+            }
         }
         if (std::getenv("BENCH_MISSES") != nullptr)
             for (size_t k = 0; k < files.size(); ++k)
