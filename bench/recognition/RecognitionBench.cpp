@@ -1510,7 +1510,11 @@ int RealRecordings(const fs::path& content, const fs::path& dir, unsigned thread
                     "%.1f %% (%d/%d)\n", noise ? "10 dB" : "clean", 100.0 * taken[noise] / double(n * recordings.size()),
                     taken[noise], n * recordings.size(), 100.0 * right[noise] / std::max(1, n * transcribed),
                     right[noise], n * transcribed);
-    for (const std::string language : {"en", "fr"}) SpokenAnswers(cat, gSpokenWordsDir, language, threads);
+    // BENCH_WORDS_DIR: the words said by people from another folder laid out the same way
+    // (a copy at another rate, say).
+    const char* words = std::getenv("BENCH_WORDS_DIR");
+    for (const std::string language : {"en", "fr"})
+        SpokenAnswers(cat, words != nullptr ? fs::path(words) : gSpokenWordsDir, language, threads);
     TelephonePrompts(cat, threads);
     return 0;
 }
