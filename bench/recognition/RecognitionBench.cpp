@@ -1324,7 +1324,8 @@ void TelephonePrompts(const Catalogue& cat, unsigned threads) {
     for (const PromptVoice& voice : kPromptVoices) {
         const fs::path dir = gPromptsDir / voice.folder;
         std::error_code ec;
-        if (!measured.insert(fs::canonical(dir, ec)).second) continue;
+        const fs::path real = fs::canonical(dir, ec);
+        if (!ec && !measured.insert(real).second) continue;
         std::vector<fs::path> files;
         for (const auto& e : fs::directory_iterator(dir, ec))
             if (e.is_regular_file(ec) && !tones.contains(e.path().stem().string())) files.push_back(e.path());
@@ -1341,9 +1342,7 @@ void TelephonePrompts(const Catalogue& cat, unsigned threads) {
         }
         if (game < 0 || smallest < 0) continue;
         const int screens[2] = {game, smallest};
-        // By prompt: what it was taken as, by screen and noise level (empty when refused),
-        // and the evidence of the phrase decoded.
-        std::vector<std::array<std::string, 4>> takenAs(files.size());
+        // By prompt, screen and noise level (game clean, smallest clean, game 10 dB, smallest 10 dB).
         std::vector<std::array<Outcome, 4>> outcomes(files.size());
         std::vector<char> heard(files.size(), 0);
         EachOnThreads(files.size(), threads, [&](Listener& listener, size_t k) {
@@ -1353,9 +1352,8 @@ void TelephonePrompts(const Catalogue& cat, unsigned threads) {
             for (int noise = 0; noise < 2; ++noise) {
                 if (noise == 1) echogrid::bench::AddPinkNoise(pcm, 10.0, static_cast<uint32_t>(k + 1));
                 for (int s = 0; s < 2; ++s) {
-                    auto out = listener.Decode(pcm, cat.grammars[static_cast<size_t>(screens[s])], screens[s]);
-                    if (out.gotResult) takenAs[k][size_t(2 * noise + s)] = out.text.empty() ? "?" : out.text;
-                    outcomes[k][size_t(2 * noise + s)] = std::move(out);
+                    outcomes[k][size_t(2 * noise + s)] =
+                        listener.Decode(pcm, cat.grammars[static_cast<size_t>(screens[s])], screens[s]);
                 }
             }
         });
@@ -1365,7 +1363,7 @@ void TelephonePrompts(const Catalogue& cat, unsigned threads) {
         for (int noise = 0; noise < 2; ++noise) {
             int taken[2] = {0, 0};
             for (size_t k = 0; k < files.size(); ++k)
-                for (int s = 0; s < 2; ++s) taken[s] += !takenAs[k][size_t(2 * noise + s)].empty();
+                for (int s = 0; s < 2; ++s) taken[s] += outcomes[k][size_t(2 * noise + s)].gotResult;
             std::printf("%s %s: taken on the game screen %.1f %% (%d/%d), on the smallest screen %.1f %% (%d/%d)\n",
                         voice.language, noise ? "10 dB" : "clean", 100.0 * taken[0] / std::max(1, n), taken[0], n,
                         100.0 * taken[1] / std::max(1, n), taken[1], n);
@@ -1391,9 +1389,10 @@ void TelephonePrompts(const Catalogue& cat, unsigned threads) {
         if (std::getenv("BENCH_MISSES") != nullptr)
             for (size_t k = 0; k < files.size(); ++k)
                 for (size_t c = 0; c < 4; ++c)
-                    if (!takenAs[k][c].empty())
+                    if (outcomes[k][c].gotResult)
                         std::printf("  taken [%s, %s] %s as \"%s\"\n", c >= 2 ? "10 dB" : "clean",
-                                    c % 2 ? "smallest" : "game", files[k].filename().c_str(), takenAs[k][c].c_str());
+                                    c % 2 ? "smallest" : "game", files[k].filename().c_str(),
+                                    outcomes[k][c].text.c_str());
 
         // The numbers alone.
         const auto& words = std::string(voice.language) == "en" ? kNumbersEn : kNumbersFr;
