@@ -195,6 +195,24 @@ const char* KindName(Kind k) {
 
 bool IsOutside(Kind k) { return k == Kind::Outside || k == Kind::OutsideSmall || k == Kind::OutsideAnswer; }
 
+// BENCH_FEATURES' layout (fit_accept.py): the header, then one row per decode with evidence;
+// `second` adds BENCH_SECOND's column after the features.
+void WriteEvidenceHeader(std::ostream& out, bool second = false) {
+    out << "language,kind,noise,take";
+    for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f) out << ",f" << f;
+    if (second) out << ",f" << PocketSphinxRecognition::Evidence::kFeatures;
+    out << ",phrase,spoken,item,voice\n";
+}
+
+void WriteEvidenceRow(std::ostream& out, const std::string& language, Kind kind, int noise, bool take,
+                      const PocketSphinxRecognition::Evidence& evidence, const std::string& spoken, size_t item,
+                      const std::string& voice, const double* second = nullptr) {
+    out << language << ',' << KindName(kind) << ',' << noise << ',' << take;
+    for (double f : evidence.Features()) out << ',' << f;
+    if (second != nullptr) out << ',' << *second;
+    out << ",\"" << evidence.phrase << "\",\"" << spoken << "\"," << item << ',' << voice << '\n';
+}
+
 // BENCH_SECOND: each decode also measured against the best phrase that sounds otherwise.
 bool SecondMargins() { return std::getenv("BENCH_SECOND") != nullptr; }
 
@@ -216,6 +234,15 @@ struct Catalogue {
     std::vector<Grammar> grammars;
     std::vector<Item> items;
 };
+
+// The vocabulary a language's items of `kind` are decoded on (the last such item's), or -1:
+// Kind::Outside gives the game screen with a grid's answer, Kind::OutsideSmall the smallest screen.
+int GrammarOf(const Catalogue& cat, const std::string& language, Kind kind) {
+    int grammar = -1;
+    for (const auto& item : cat.items)
+        if (item.language == language && item.kind == kind) grammar = item.grammar;
+    return grammar;
+}
 
 std::vector<std::string> SplitBars(const std::string& s) {
     std::vector<std::string> out;
@@ -939,21 +966,15 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, bool recor
             // One line per decode with evidence: whether taking its phrase is right, then
             // the features the acceptance rule weighs (scripts fit the rule on these).
             std::ofstream out(path);
-            out << "language,kind,noise,take";
-            for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f) out << ",f" << f;
             const bool second = SecondMargins();
-            if (second) out << ",f" << PocketSphinxRecognition::Evidence::kFeatures;
-            out << ",phrase,spoken,item,voice\n";
+            WriteEvidenceHeader(out, second);
             for (size_t j = 0; j < jobs.size(); ++j) {
                 const Item& item = cat.items[jobs[j].item];
                 const auto& o = results[j].outcome;
                 if (!o.measured) continue;
                 const bool take = !IsOutside(item.kind) && item.accepted.contains(o.evidence.phrase);
-                out << item.language << ',' << KindName(item.kind) << ',' << jobs[j].noise << ',' << take;
-                for (double f : o.evidence.Features()) out << ',' << f;
-                if (second) out << ',' << o.secondMargin;
-                out << ",\"" << o.evidence.phrase << "\",\"" << item.text << "\"," << jobs[j].item << ','
-                    << jobs[j].voice << '\n';
+                WriteEvidenceRow(out, item.language, item.kind, jobs[j].noise, take, o.evidence, item.text,
+                                 jobs[j].item, std::to_string(jobs[j].voice), second ? &o.secondMargin : nullptr);
             }
         }
         if (const char* path = std::getenv("BENCH_PHONES")) {
@@ -1101,6 +1122,12 @@ std::string Unaccented(const std::string& word) {
     return out;
 }
 
+// Trimmed recordings start on the word: the game's microphone hears some room first.
+void AddRoom(std::vector<int16_t>& pcm) {
+    pcm.insert(pcm.begin(), kRate * 3 / 10, 0);
+    pcm.insert(pcm.end(), kRate * 3 / 10, 0);
+}
+
 struct SpokenWord {
     std::string file;
     std::string text;
@@ -1173,9 +1200,7 @@ std::vector<SpokenWord> LoadSpokenWords(const fs::path& dir, const std::string& 
             std::fprintf(stderr, "skipping %s: %s\n", file.c_str(), why.c_str());
             continue;
         }
-        // Trimmed recordings start on the word: the game's microphone hears some room first.
-        w.pcm.insert(w.pcm.begin(), kRate * 3 / 10, 0);
-        w.pcm.insert(w.pcm.end(), kRate * 3 / 10, 0);
+        AddRoom(w.pcm);
         out.push_back(std::move(w));
     }
     return out;
@@ -1190,9 +1215,7 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
                     dir.c_str());
         return;
     }
-    int game = -1;  // the outside sentences' vocabulary: the game screen with a grid's answer
-    for (const auto& item : cat.items)
-        if (item.language == language && item.kind == Kind::Outside) game = item.grammar;
+    const int game = GrammarOf(cat, language, Kind::Outside);
     if (game < 0) {
         std::printf("== no game screen vocabulary in %s: its spoken words are left out\n", language.c_str());
         return;
@@ -1251,19 +1274,14 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
         // As the main set writes them (fit_accept.py), the language's file on its own: the
         // word as its own answer, then as another word's.
         std::ofstream out(std::string(path) + "." + language);
-        out << "language,kind,noise,take";
-        for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f) out << ",f" << f;
-        out << ",phrase,spoken,item,voice\n";
+        WriteEvidenceHeader(out);
         for (size_t k = 0; k < words.size(); ++k) {
             for (int noise = 0; noise < 2; ++noise) {
                 for (const bool own : {true, false}) {
                     const Outcome& o = own ? results[k].own[noise] : results[k].wrong[noise];
                     if (!o.measured) continue;
-                    const bool take = own && o.evidence.phrase == words[k].text;
-                    out << language << ',' << KindName(own ? Kind::Answer : Kind::OutsideAnswer) << ','
-                        << 2 * noise << ',' << take;
-                    for (double f : o.evidence.Features()) out << ',' << f;
-                    out << ",\"" << o.evidence.phrase << "\",\"" << words[k].text << "\"," << k << ",real\n";
+                    WriteEvidenceRow(out, language, own ? Kind::Answer : Kind::OutsideAnswer, 2 * noise,
+                                     own && o.evidence.phrase == words[k].text, o.evidence, words[k].text, k, "real");
                 }
             }
         }
@@ -1301,9 +1319,7 @@ constexpr std::array kPromptVoices = {
 std::vector<int16_t> PromptAudio(const fs::path& file) {
     std::vector<int16_t> pcm;
     if (!DecodeWithSox(file.string(), pcm) || pcm.size() < size_t(kRate) / 10) return {};
-    // Trimmed as the words said by people are: the game's microphone hears some room first.
-    pcm.insert(pcm.begin(), kRate * 3 / 10, 0);
-    pcm.insert(pcm.end(), kRate * 3 / 10, 0);
+    AddRoom(pcm);
     return pcm;
 }
 
@@ -1334,12 +1350,8 @@ void TelephonePrompts(const Catalogue& cat, unsigned threads) {
             std::printf("== no telephone prompts in %s (Debian package %s)\n", dir.c_str(), voice.package);
             continue;
         }
-        int game = -1, smallest = -1;
-        for (const auto& item : cat.items) {
-            if (item.language != voice.language) continue;
-            if (item.kind == Kind::Outside) game = item.grammar;
-            if (item.kind == Kind::OutsideSmall) smallest = item.grammar;
-        }
+        const int game = GrammarOf(cat, voice.language, Kind::Outside);
+        const int smallest = GrammarOf(cat, voice.language, Kind::OutsideSmall);
         if (game < 0 || smallest < 0) continue;
         const int screens[2] = {game, smallest};
         // By prompt, screen and noise level (game clean, smallest clean, game 10 dB, smallest 10 dB).
@@ -1371,18 +1383,13 @@ void TelephonePrompts(const Catalogue& cat, unsigned threads) {
         if (const char* path = std::getenv("BENCH_FEATURES")) {
             // As the main set writes them (fit_accept.py), each voice's file on its own.
             std::ofstream out(std::string(path) + ".prompts-" + voice.folder);
-            out << "language,kind,noise,take";
-            for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f) out << ",f" << f;
-            out << ",phrase,spoken,item,voice\n";
+            WriteEvidenceHeader(out);
             for (size_t k = 0; k < files.size(); ++k) {
                 for (size_t c = 0; c < 4; ++c) {
                     const Outcome& o = outcomes[k][c];
                     if (!o.measured) continue;
-                    out << voice.language << ',' << KindName(c % 2 ? Kind::OutsideSmall : Kind::Outside) << ','
-                        << (c >= 2 ? 2 : 0) << ",0";
-                    for (double f : o.evidence.Features()) out << ',' << f;
-                    out << ",\"" << o.evidence.phrase << "\",\"" << files[k].stem().string() << "\"," << k << ","
-                        << voice.folder << '\n';
+                    WriteEvidenceRow(out, voice.language, c % 2 ? Kind::OutsideSmall : Kind::Outside, c >= 2 ? 2 : 0,
+                                     false, o.evidence, files[k].stem().string(), k, voice.folder);
                 }
             }
         }
