@@ -667,6 +667,15 @@ PocketSphinxRecognition::Options BenchOptions() {
     // The noise suppressor's most attenuation in dB (0: off).
     if (const char* s = std::getenv("BENCH_SUPPRESS")) options.noiseSuppressDb = std::atoi(s);
     if (const char* t = std::getenv("BENCH_TAIL")) options.quietTailMs = std::atoi(t);
+    // The longest the words may last: BENCH_SLOWEST="ms per-phone-ms"; "0": no limit.
+    if (const char* l = std::getenv("BENCH_SLOWEST")) {
+        std::istringstream in(l);
+        int words = 0, phone = 0;
+        in >> words;
+        if (!(in >> phone)) phone = words;
+        options.slowestWordsMs = words;
+        options.slowestPhoneMs = phone;
+    }
     if (const char* d = std::getenv("BENCH_DUMP")) options.grammarDumpPrefix = d;
     // The English model's mean transform: a file, or "none".
     if (const char* t = std::getenv("BENCH_TRANSFORM")) options.meanTransform = std::string(t) == "none" ? "" : t;

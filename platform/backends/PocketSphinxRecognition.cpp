@@ -33,6 +33,8 @@ namespace {
 // Below this level (RMS of a 20 ms frame, about -47 dBFS) nobody spoke.
 constexpr double kSilenceRms = 150.0;
 constexpr size_t kFrameSamples = PocketSphinxRecognition::kSampleRate / 50;
+// The decoders' frame, in ms (pocketsphinx's 100 frames a second).
+constexpr int kFrameMs = 10;
 // The noise suppressor's frame: 10 ms.
 constexpr size_t kDenoiseSamples = PocketSphinxRecognition::kSampleRate / 100;
 // Below this speech level (LoudRms, about -27 dBFS; espeak-ng's voices are near -21 and the
@@ -161,6 +163,8 @@ private:
     void FeedSuppressed(std::span<const int16_t> audio);
     void Decode(std::span<const int16_t> samples);
     void MeasureFrame();
+    // Its words last longer than anyone says them.
+    bool TooSlow(const Evidence& evidence) const;
     bool Accepted(const Evidence& evidence) const;
     double SignalToNoiseDb() const;
     double LoudRms() const;
@@ -334,6 +338,8 @@ public:
                 evidence.phoneRatio = heard.phones / phones;
                 evidence.framesPerPhone = heard.speechFrames / phones;
                 evidence.speechFrames = heard.speechFrames;
+                evidence.wordFrames = phrase.wordFrames;
+                evidence.phones = phrase.phones;
                 // Each word against what the phone decoder made of the same frames.
                 double wordScore = 0, heardScore = 0;
                 int wordFrames = 0;
@@ -936,10 +942,14 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
             evidence.phrase = out;
             evidence.hypothesis = hyp;
             evidence.snrDb = SignalToNoiseDb();
-            ok = !out.empty() && Accepted(evidence);
+            const bool slow = !out.empty() && TooSlow(evidence);
+            ok = !out.empty() && !slow && Accepted(evidence);
             if (options_.evidenceTap) options_.evidenceTap(evidence);
             if (out.empty()) engine::Log::Info("Speech recognition: refused, a run of phones fits better than any phrase");
-            if (!ok && !out.empty()) {
+            if (slow) {
+                engine::Log::Info("Speech recognition: \"" + out +
+                                  "\" refused, its words last longer than anyone says them");
+            } else if (!ok && !out.empty()) {
                 // What a player was asked to repeat, and how far off it was: the first thing
                 // to look at when a phrase said keeps being refused.
                 char score[32];
@@ -980,6 +990,11 @@ std::map<std::string, std::vector<double>> PocketSphinxRecognition::DefaultAccep
         {"en", {1.040474, -0.0929495, 1.1631, 0.821884, 0.294859, 3.89618, 1.96819, 1.50479, -2.56659, 0.0831111}},
         {"fr", {0.622681, 0.596266, 1.53119, -0.516537, 0.545593, 1.43243, 1.23811, 0.483151, -1.2037, 0.100859}},
     };
+}
+
+bool PocketSphinxRecognition::Decoder::TooSlow(const Evidence& evidence) const {
+    if (!options_.rejectOutOfVocabulary || options_.slowestPhoneMs <= 0 || evidence.phones == 0) return false;
+    return evidence.wordFrames * kFrameMs > options_.slowestWordsMs + options_.slowestPhoneMs * evidence.phones;
 }
 
 bool PocketSphinxRecognition::Decoder::Accepted(const Evidence& evidence) const {

@@ -47,6 +47,8 @@ public:
         double phoneDistance = 0;  // edit distance of the phones heard to the phrase's, per phrase phone
         double snrDb = 0;          // loud frames against quiet ones: how noisy the room is
         int speechFrames = 0;      // frames the phone decoder did not hear as silence
+        int wordFrames = 0;        // frames of the phrase's words
+        int phones = 0;            // phones of the phrase as it was heard
         std::string phrasePhones;  // the pronunciations the phrase was heard with, " / " between words
         static constexpr size_t kFeatures = 9;
         std::array<double, kFeatures> Features() const;
@@ -108,6 +110,14 @@ public:
         // feature in Evidence::Features() order. Fitted on the recognition benchmark's
         // calibration set; a language without a rule takes every phrase.
         std::map<std::string, std::vector<double>> acceptWeights = DefaultAcceptWeights();
+        // A phrase whose words last longer than slowestWordsMs plus slowestPhoneMs for each
+        // of its phones is refused before the rule is asked: nobody says it that slowly, but
+        // in loud noise a sentence outside the vocabulary gets stretched over a short phrase
+        // ("fermer le jeu" took most of the French telephone prompts taken at 10 dB). Set
+        // well above the slowest right phrase of the benchmark's words said by people (about
+        // 0.4 s + 210 ms a phone) and of its synthesised sets. 0 for slowestPhoneMs: no limit.
+        int slowestWordsMs = 400;
+        int slowestPhoneMs = 250;
         // Sees the evidence of each utterance decoded, on the worker thread (benchmarks).
         std::function<void(const Evidence&)> evidenceTap;
         // Sees the audio as the decoders are given it, on the worker thread (benchmarks).

@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "bench/recognition/NoiseMix.h"
 #include "platform/backends/Espeak.h"
 #include "platform/backends/PcmAudio.h"
@@ -391,6 +393,82 @@ TEST_F(RecognitionAccuracy, ALikelyPhraseIsFavouredButMeasuredWithoutItsWeight) 
     // about 2.2e-4 with the audio: espeak-ng's output for the same text varies from call to
     // call, so what ran before in the process changes it.
     EXPECT_NEAR(weighed.second.margin, plain.second.margin, 3e-4);
+}
+
+// Every phrasing of the bundled catalogue in a language ("fr_language"), those that take a
+// number with each number as a word and as digits: about what the game screen hands over.
+std::vector<std::string> CataloguePhrases(const std::string& field) {
+    std::ifstream in(std::string(ECHOGRID_SOURCE_DIR) + "/content/voice_commands.json");
+    const auto catalogue = nlohmann::json::parse(in, nullptr, false);
+    std::vector<std::string> phrases;
+    if (!catalogue.is_array()) return phrases;
+    const auto& numbers = field == "fr_language" ? kFrenchNumbers : kEnglishNumbers;
+    for (const auto& record : catalogue) {
+        std::string all = record.value(field, "");
+        const bool numbered = record.value("parameter", 0) == 1;
+        for (size_t from = 0; from <= all.size();) {
+            const size_t bar = std::min(all.find('|', from), all.size());
+            const std::string phrase = all.substr(from, bar - from);
+            from = bar + 1;
+            if (phrase.empty()) continue;
+            if (!numbered) {
+                phrases.push_back(phrase);
+                continue;
+            }
+            for (size_t n = 0; n < numbers.size(); ++n) {
+                phrases.push_back(phrase + " " + numbers[n]);
+                phrases.push_back(phrase + " " + std::to_string(n + 1));
+            }
+        }
+    }
+    return phrases;
+}
+
+// Telephone prompts read by a person (Debian package asterisk-prompt-fr-armelle), in pink
+// noise at 10 dB, on every French phrasing of the catalogue. With no rule the search takes
+// each as some phrase, and stretches several over "fermer le jeu" or "fermer le score":
+// words that last longer than anyone says them, which are refused before the rule is
+// asked. Clean, and the phrase itself said, nothing is that long.
+TEST_F(RecognitionAccuracy, SentencesStretchedOverAShortPhraseInNoiseAreRefused) {
+    const fs::path prompts = "/usr/share/asterisk/sounds/fr";
+    if (!fs::exists(prompts / "auth-incorrect.gsm"))
+        GTEST_SKIP() << "no " << prompts << " (Debian package asterisk-prompt-fr-armelle)";
+    char dir[] = "/tmp/echogrid-prompts-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    auto options = Pushed();
+    options.acceptWeights.clear();  // only the length can refuse them
+    PocketSphinxRecognition recogniser(options);
+    recogniser.SetRecognitionLanguage("fr-FR");
+    const auto phrases = CataloguePhrases("fr_language");
+    ASSERT_GT(phrases.size(), 200u);
+    recogniser.SetGrammar(phrases);
+    const std::string tooLong = "refused, its words last longer than anyone says them";
+    int refused = 0;
+    uint32_t seed = 0;
+    for (const char* name : {"agent-incorrect", "auth-incorrect", "conf-invalidpin", "invalid", "priv-introsaved"}) {
+        const std::string wav = std::string(dir) + "/" + name + ".wav";
+        const std::string convert =
+            "sox '" + (prompts / name).string() + ".gsm' -r 16000 -b 16 -c 1 '" + wav + "' pad 0.3 0.3";
+        ASSERT_EQ(std::system(convert.c_str()), 0) << convert;
+        std::vector<int16_t> pcm;
+        std::string error;
+        ASSERT_TRUE(LoadWavMono16(wav, kRate, pcm, error)) << error;
+        for (const bool noisy : {false, true}) {
+            auto heard = pcm;
+            if (noisy) bench::AddPinkNoise(heard, 10.0, ++seed);
+            testing::LogCapture log;
+            const std::string result = Decode(recogniser, heard);
+            const bool slow = log.Contains(engine::LogLevel::Info, tooLong);
+            EXPECT_TRUE(noisy || !slow) << name << " clean";
+            EXPECT_EQ(slow, result == "error: What was heard is not in the vocabulary") << name << ": " << result;
+            refused += slow ? 1 : 0;
+        }
+    }
+    fs::remove_all(dir);
+    EXPECT_GE(refused, 2);
+    auto said = Say("fermer le jeu", "fr-FR");
+    bench::AddPinkNoise(said, 10.0, ++seed);
+    EXPECT_EQ(Decode(recogniser, said), "fermer le jeu");
 }
 
 TEST_F(RecognitionAccuracy, LanguageChangedDuringAnUtteranceAppliesToTheNextOne) {
