@@ -196,12 +196,13 @@ const char* KindName(Kind k) {
 bool IsOutside(Kind k) { return k == Kind::Outside || k == Kind::OutsideSmall || k == Kind::OutsideAnswer; }
 
 // BENCH_FEATURES' layout (fit_accept.py): the header, then one row per decode with evidence;
-// `second` adds BENCH_SECOND's column after the features.
+// `second` adds BENCH_SECOND's column after the features. The phrase's phones and the
+// frames of its words come last (not features: their names start with no "f").
 void WriteEvidenceHeader(std::ostream& out, bool second = false) {
     out << "language,kind,noise,take";
     for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f) out << ",f" << f;
     if (second) out << ",f" << PocketSphinxRecognition::Evidence::kFeatures;
-    out << ",phrase,spoken,item,voice\n";
+    out << ",phrase,spoken,item,voice,phones,word_frames\n";
 }
 
 void WriteEvidenceRow(std::ostream& out, const std::string& language, Kind kind, int noise, bool take,
@@ -210,7 +211,8 @@ void WriteEvidenceRow(std::ostream& out, const std::string& language, Kind kind,
     out << language << ',' << KindName(kind) << ',' << noise << ',' << take;
     for (double f : evidence.Features()) out << ',' << f;
     if (second != nullptr) out << ',' << *second;
-    out << ",\"" << evidence.phrase << "\",\"" << spoken << "\"," << item << ',' << voice << '\n';
+    out << ",\"" << evidence.phrase << "\",\"" << spoken << "\"," << item << ',' << voice << ',' << evidence.phones
+        << ',' << evidence.wordFrames << '\n';
 }
 
 // BENCH_SECOND: each decode also measured against the best phrase that sounds otherwise.
