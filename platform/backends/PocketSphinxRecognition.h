@@ -115,7 +115,7 @@ public:
         // in loud noise a sentence outside the vocabulary gets stretched over a short phrase
         // ("fermer le jeu" took most of the French telephone prompts taken at 10 dB). The
         // slowest right phrase of the benchmark's sets, synthesised or said by people, lasts
-        // 82 % of it. 0 for slowestPhoneMs: no limit.
+        // at most 84 % of it. 0 for slowestPhoneMs: no limit.
         int slowestWordsMs = 1200;
         int slowestPhoneMs = 100;
         // Sees the evidence of each utterance decoded, on the worker thread (benchmarks).
