@@ -626,6 +626,16 @@ std::vector<int16_t> Synthesise(const std::string& text, const Voice& voice) {
     return pcm;
 }
 
+// A setting given as "a" or "a b": both values, the second the first when only one is given.
+template <typename T>
+std::pair<T, T> OneOrTwo(const char* text, T first = T{}) {
+    std::istringstream in(text);
+    in >> first;
+    T second{};
+    if (!(in >> second)) second = first;
+    return {first, second};
+}
+
 // The recogniser's settings, with the overrides experiments give in the environment.
 PocketSphinxRecognition::Options BenchOptions() {
     PocketSphinxRecognition::Options options;
@@ -633,19 +643,13 @@ PocketSphinxRecognition::Options BenchOptions() {
     // The phone loop in the grammar: BENCH_PENALTY="p" for both languages, or "en fr";
     // "none": no loop.
     if (const char* p = std::getenv("BENCH_PENALTY")) {
-        std::istringstream in(p);
-        std::string en, fr;
-        in >> en;
-        if (!(in >> fr)) fr = en;
+        const auto [en, fr] = OneOrTwo<std::string>(p);
         const auto log10 = [](const std::string& v) { return v == "none" ? -INFINITY : std::atof(v.c_str()); };
         options.outOfVocabularyPhoneLog10 = {{"en", log10(en)}, {"fr", log10(fr)}};
     }
     // BENCH_VARIANTS="n" for both languages, or "en fr".
     if (const char* v = std::getenv("BENCH_VARIANTS")) {
-        std::istringstream in(v);
-        size_t en = 3, fr = 0;
-        in >> en;
-        if (!(in >> fr)) fr = en;
+        const auto [en, fr] = OneOrTwo<size_t>(v, 3);
         options.variantsPerWord = {{"en", en}, {"fr", fr}};
     }
     if (const char* l = std::getenv("BENCH_LIKELY")) options.likelyPhraseLog10 = std::atof(l);
@@ -670,14 +674,8 @@ PocketSphinxRecognition::Options BenchOptions() {
     if (const char* s = std::getenv("BENCH_SUPPRESS")) options.noiseSuppressDb = std::atoi(s);
     if (const char* t = std::getenv("BENCH_TAIL")) options.quietTailMs = std::atoi(t);
     // The longest the words may last: BENCH_SLOWEST="ms per-phone-ms"; "0": no limit.
-    if (const char* l = std::getenv("BENCH_SLOWEST")) {
-        std::istringstream in(l);
-        int words = 0, phone = 0;
-        in >> words;
-        if (!(in >> phone)) phone = words;
-        options.slowestWordsMs = words;
-        options.slowestPhoneMs = phone;
-    }
+    if (const char* l = std::getenv("BENCH_SLOWEST"))
+        std::tie(options.slowestWordsMs, options.slowestPhoneMs) = OneOrTwo<int>(l);
     if (const char* d = std::getenv("BENCH_DUMP")) options.grammarDumpPrefix = d;
     // The English model's mean transform: a file, or "none".
     if (const char* t = std::getenv("BENCH_TRANSFORM")) options.meanTransform = std::string(t) == "none" ? "" : t;

@@ -342,19 +342,18 @@ public:
                 evidence.phones = phrase.phones;
                 // Each word against what the phone decoder made of the same frames.
                 double wordScore = 0, heardScore = 0;
-                int wordFrames = 0;
                 evidence.worstWordMargin = std::numeric_limits<double>::infinity();
                 for (const auto& word : phrase.segments) {
                     if (!word.speech) continue;
                     const double own = logmath_log_to_ln(lmath, word.acoustic);
                     const double other = heard.AcousticOver(lmath, word.start, word.end);
                     const int length = word.end - word.start + 1;
-                    wordScore += own, heardScore += other, wordFrames += length;
+                    wordScore += own, heardScore += other;
                     evidence.worstWordMargin = std::min(evidence.worstWordMargin, (own - other) / length);
                 }
                 evidence.phoneDistance = double(EditDistance(heard.phoneNames, phrase.phoneNames)) / phones;
-                evidence.wordMargin = wordFrames > 0 ? (wordScore - heardScore) / wordFrames : 0;
-                if (wordFrames == 0) evidence.worstWordMargin = 0;
+                evidence.wordMargin = phrase.wordFrames > 0 ? (wordScore - heardScore) / phrase.wordFrames : 0;
+                if (phrase.wordFrames == 0) evidence.worstWordMargin = 0;
             }
         }
         return hyp;
