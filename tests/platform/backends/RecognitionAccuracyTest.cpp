@@ -26,6 +26,25 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+
+// A fresh folder under /tmp, removed however the test ends (an ASSERT returns early).
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& stem) {
+        std::string pattern = "/tmp/" + stem + "-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
 constexpr int kRate = PocketSphinxRecognition::kSampleRate;
 
 std::vector<int16_t> Say(const std::string& text, const char* code) {
@@ -221,8 +240,9 @@ TEST_F(RecognitionAccuracy, AShortAnswerIsTakenAsTheFirstThingSaid) {
 // three: "dires" ends on a uvular r that the model hears as R, HH or nothing, and with the R
 // alone it was refused every time, said into the window's microphone.
 TEST_F(RecognitionAccuracy, TheSelectedAnswerKeepsItsOtherSpellings) {
-    const fs::path dir = fs::temp_directory_path() / ("echogrid-spellings-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const ScratchFolder scratch("echogrid-spellings");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path& dir = scratch.path();
     auto options = Pushed();
     options.grammarDumpPrefix = (dir / "grammar").string();
     PocketSphinxRecognition recogniser(options);
@@ -243,7 +263,6 @@ TEST_F(RecognitionAccuracy, TheSelectedAnswerKeepsItsOtherSpellings) {
     recogniser.SetGrammar(phrases, {"dires"});
     EXPECT_EQ(Decode(recogniser, Say("dires", "fr-FR")), "dires");
     EXPECT_GE(spellings(), 2u);
-    fs::remove_all(dir);
 }
 
 TEST_F(RecognitionAccuracy, SpeechOutsideTheVocabularyIsAnError) {
@@ -433,8 +452,8 @@ TEST_F(RecognitionAccuracy, SentencesStretchedOverAShortPhraseInNoiseAreRefused)
     const fs::path prompts = "/usr/share/asterisk/sounds/fr";
     if (!fs::exists(prompts / "auth-incorrect.gsm"))
         GTEST_SKIP() << "no " << prompts << " (Debian package asterisk-prompt-fr-armelle)";
-    char dir[] = "/tmp/echogrid-prompts-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const ScratchFolder dir("echogrid-prompts");
+    ASSERT_FALSE(dir.path().empty());
     auto options = Pushed();
     options.acceptWeights.clear();  // only the length can refuse them
     PocketSphinxRecognition recogniser(options);
@@ -446,7 +465,7 @@ TEST_F(RecognitionAccuracy, SentencesStretchedOverAShortPhraseInNoiseAreRefused)
     int refused = 0;
     uint32_t seed = 0;
     for (const char* name : {"agent-incorrect", "auth-incorrect", "conf-invalidpin", "invalid", "priv-introsaved"}) {
-        const std::string wav = std::string(dir) + "/" + name + ".wav";
+        const std::string wav = (dir.path() / (std::string(name) + ".wav")).string();
         const std::string convert =
             "sox '" + (prompts / name).string() + ".gsm' -r 16000 -b 16 -c 1 '" + wav + "' pad 0.3 0.3";
         ASSERT_EQ(std::system(convert.c_str()), 0) << convert;
@@ -463,7 +482,6 @@ TEST_F(RecognitionAccuracy, SentencesStretchedOverAShortPhraseInNoiseAreRefused)
             refused += slow ? 1 : 0;
         }
     }
-    fs::remove_all(dir);
     EXPECT_GE(refused, 2);
     auto said = Say("fermer le jeu", "fr-FR");
     bench::AddPinkNoise(said, 10.0, ++seed);
@@ -496,9 +514,9 @@ TEST_F(RecognitionAccuracy, FrenchModelInTheModelFolderIsUsed) {
     const PocketSphinxRecognition::Options defaults;
     const fs::path english(defaults.modelDir);
     if (!fs::is_directory(english / defaults.acousticModel)) GTEST_SKIP() << "no English model";
-    const fs::path dir = fs::path(::testing::TempDir()) / "echogrid-models";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const ScratchFolder scratch("echogrid-models");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path& dir = scratch.path();
     fs::create_directory_symlink(english / defaults.acousticModel, dir / "en-us");
     fs::create_symlink(english / defaults.dictionary, dir / defaults.dictionary);
     fs::create_directory_symlink(english / defaults.acousticModel, dir / "fr-fr");
@@ -512,7 +530,6 @@ TEST_F(RecognitionAccuracy, FrenchModelInTheModelFolderIsUsed) {
     recogniser.SetGrammar({"ligne trois", "ligne deux"});
     EXPECT_EQ(Decode(recogniser, Say("line three", "en-EN")), "ligne trois");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Speech recognition in French uses the acoustic model fr-fr"));
-    fs::remove_all(dir);
 }
 
 }  // namespace
