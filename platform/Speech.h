@@ -39,9 +39,12 @@ public:
     virtual void Poll() {}
     // What can be said from the next utterance on, each phrase written as a result must
     // come back; `likely`, those of them the player most likely says now (the selected
-    // word's answer), which a backend may favour. Backends that hear anything ignore it.
-    virtual void SetVocabulary(std::vector<std::string> phrases, std::vector<std::string> likely = {}) {
-        (void)phrases, (void)likely;
+    // word's answer), which a backend may favour; `costly`, those whose command cannot be
+    // undone, which a backend may want more evidence for. Backends that hear anything
+    // ignore them.
+    virtual void SetVocabulary(std::vector<std::string> phrases, std::vector<std::string> likely = {},
+                               std::vector<std::string> costly = {}) {
+        (void)phrases, (void)likely, (void)costly;
     }
 
     bool showSystemPopup = true;

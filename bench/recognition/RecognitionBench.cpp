@@ -61,6 +61,7 @@
 
 #include "bench/recognition/NoiseMix.h"
 #include "bench/recognition/ScreenVocabularies.h"
+#include "model/VoiceCommandData.h"
 #include "platform/backends/Espeak.h"
 #include "platform/backends/PcmAudio.h"
 #include "platform/backends/PocketSphinxRecognition.h"
@@ -343,6 +344,9 @@ std::vector<std::string> ScreenPhrases(const Screen& screen, const std::vector<R
 // on the screen with the fewest phrases.
 // By language, the vocabularies the game handed the recogniser on each screen.
 std::map<std::string, std::vector<echogrid::bench::ScreenVocabulary>> gGameVocabularies;
+// By language, the phrasings of the commands that cannot be undone: handed to the
+// recogniser as costly wherever a vocabulary holds them, as the game's screens do.
+std::map<std::string, std::set<std::string>> gCostlyPhrases;
 fs::path gSpokenWordsDir = "/usr/share/ktuberling/sounds";
 
 Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGrids) {
@@ -361,6 +365,9 @@ Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGri
         for (const auto& r : json)
             records.push_back({r.value("command", -1), r.value("parameter", 0) == 1,
                                SplitBars(r.value(language == "en" ? "en_language" : "fr_language", ""))});
+        for (const auto& r : records)
+            if (!r.numbered && echogrid::CannotBeUndone(static_cast<echogrid::E_VoiceCommand>(r.command)))
+                gCostlyPhrases[language].insert(r.phrasings.begin(), r.phrasings.end());
         // Each phrasing is decoded with the first screen that takes it: the game's own
         // vocabularies when they were read (--vocabularies), the table above otherwise.
         const Answers* first = nullptr;
@@ -653,6 +660,8 @@ PocketSphinxRecognition::Options BenchOptions() {
         options.variantsPerWord = {{"en", en}, {"fr", fr}};
     }
     if (const char* l = std::getenv("BENCH_LIKELY")) options.likelyPhraseLog10 = std::atof(l);
+    // The rule's score a command that cannot be undone needs; 0 takes it as any phrase.
+    if (const char* c = std::getenv("BENCH_COSTLY")) options.costlyPhraseLogit = std::atof(c);
     if (std::getenv("BENCH_NO_REJECT") != nullptr) options.rejectOutOfVocabulary = false;
     // The acceptance rule of a language: BENCH_ACCEPT_EN="bias w1 w2 ..."; "none" takes
     // every phrase.
@@ -712,7 +721,11 @@ public:
                 recogniser_.SetRecognitionLanguage(grammar.language == "en" ? "en-EN" : "fr-FR");
                 language_ = grammar.language;
             }
-            recogniser_.SetGrammar(grammar.phrases, grammar.likely);
+            std::vector<std::string> costly;
+            if (const auto known = gCostlyPhrases.find(grammar.language); known != gCostlyPhrases.end())
+                for (const auto& p : grammar.phrases)
+                    if (known->second.contains(p)) costly.push_back(p);
+            recogniser_.SetGrammar(grammar.phrases, grammar.likely, std::move(costly));
             recogniser_.WaitIdle();
             grammar_ = grammarIndex;
         }

@@ -166,6 +166,8 @@ private:
     // Its words last longer than anyone says them.
     bool TooSlow(const Evidence& evidence) const;
     bool Accepted(const Evidence& evidence) const;
+    // The rule's score `phrase` needs to be taken.
+    double Needed(const std::string& phrase) const;
     double SignalToNoiseDb() const;
     double LoudRms() const;
 
@@ -951,9 +953,17 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
             } else if (!ok && !out.empty()) {
                 // What a player was asked to repeat, and how far off it was: the first thing
                 // to look at when a phrase said keeps being refused.
-                char score[32];
-                std::snprintf(score, sizeof score, "%.2f", evidence.Logit(options_.acceptWeights.at(language_)));
-                engine::Log::Info("Speech recognition: \"" + out + "\" refused, rule score " + score);
+                const auto twoPlaces = [](double v) {
+                    char text[32];
+                    std::snprintf(text, sizeof text, "%.2f", v);
+                    return std::string(text);
+                };
+                const double needed = Needed(out);
+                const double logit = evidence.Logit(options_.acceptWeights.at(language_));
+                std::string why = "rule score " + twoPlaces(logit);
+                if (needed != 0 && logit >= 0)
+                    why += ", under the " + twoPlaces(needed) + " a command that cannot be undone needs";
+                engine::Log::Info("Speech recognition: \"" + out + "\" refused, " + why);
             }
             if (!ok) out = "What was heard is not in the vocabulary";
         }
@@ -1000,7 +1010,12 @@ bool PocketSphinxRecognition::Decoder::Accepted(const Evidence& evidence) const 
     const auto rule = options_.acceptWeights.find(language_);
     if (!options_.rejectOutOfVocabulary || rule == options_.acceptWeights.end() || evidence.speechFrames == 0)
         return true;
-    return evidence.Logit(rule->second) >= 0;
+    return evidence.Logit(rule->second) >= Needed(evidence.phrase);
+}
+
+double PocketSphinxRecognition::Decoder::Needed(const std::string& phrase) const {
+    const auto& costly = vocabulary_.costly;
+    return std::find(costly.begin(), costly.end(), phrase) != costly.end() ? options_.costlyPhraseLogit : 0.0;
 }
 
 double PocketSphinxRecognition::Evidence::Logit(const std::vector<double>& weights) const {
@@ -1081,8 +1096,9 @@ std::vector<std::pair<std::string, std::string>> PocketSphinxRecognition::Phrase
             {"-topn", "16"},    {"-maxhmmpf", "-1"}, {"-silprob", "0.1"}};
 }
 
-void PocketSphinxRecognition::SetGrammar(std::vector<std::string> phrases, std::vector<std::string> likely) {
-    Enqueue({Command::Kind::Grammar, std::move(phrases), {}, {}, std::move(likely)});
+void PocketSphinxRecognition::SetGrammar(std::vector<std::string> phrases, std::vector<std::string> likely,
+                                         std::vector<std::string> costly) {
+    Enqueue({Command::Kind::Grammar, std::move(phrases), {}, {}, std::move(likely), std::move(costly)});
 }
 
 void PocketSphinxRecognition::StartListening(const std::string&) {
@@ -1182,7 +1198,7 @@ void PocketSphinxRecognition::Run() {
         }
         switch (command.kind) {
             case Command::Kind::Grammar:
-                decoder.SetGrammar({std::move(command.phrases), std::move(command.likely)});
+                decoder.SetGrammar({std::move(command.phrases), std::move(command.likely), std::move(command.costly)});
                 break;
             case Command::Kind::Language: decoder.SetLanguage(command.text); break;
             case Command::Kind::Start: decoder.Start(); break;

@@ -118,6 +118,11 @@ public:
         // at most 84 % of it. 0 for slowestPhoneMs: no limit.
         int slowestWordsMs = 1200;
         int slowestPhoneMs = 100;
+        // The rule's score a phrase given as costly needs (a command that cannot be undone:
+        // ending the game, clearing a grid, revealing a word), where others need 0. Asking a
+        // player to say it again costs little; ending the game on a sentence heard in noise
+        // costs a lot. 0: costly phrases are taken as any other.
+        double costlyPhraseLogit = 1.0;
         // Sees the evidence of each utterance decoded, on the worker thread (benchmarks).
         std::function<void(const Evidence&)> evidenceTap;
         // Sees the audio as the decoders are given it, on the worker thread (benchmarks).
@@ -164,10 +169,13 @@ public:
     // them, written as given. Built on the worker, so an utterance under way keeps the
     // grammar it started with.
     // `likely`: those of them the player most likely says now, weighed by
-    // Options::likelyPhraseLog10.
-    void SetGrammar(std::vector<std::string> phrases, std::vector<std::string> likely = {});
-    void SetVocabulary(std::vector<std::string> phrases, std::vector<std::string> likely = {}) override {
-        SetGrammar(std::move(phrases), std::move(likely));
+    // Options::likelyPhraseLog10. `costly`: those whose command cannot be undone, taken
+    // only at Options::costlyPhraseLogit.
+    void SetGrammar(std::vector<std::string> phrases, std::vector<std::string> likely = {},
+                    std::vector<std::string> costly = {});
+    void SetVocabulary(std::vector<std::string> phrases, std::vector<std::string> likely = {},
+                       std::vector<std::string> costly = {}) override {
+        SetGrammar(std::move(phrases), std::move(likely), std::move(costly));
     }
     // pocketsphinx settings of the phrase search before Options::decoderSettings.
     static std::vector<std::pair<std::string, std::string>> PhraseSearchSettings();
@@ -186,10 +194,12 @@ private:
         std::string text;
         std::vector<int16_t> audio;
         std::vector<std::string> likely = {};
+        std::vector<std::string> costly = {};
     };
     struct Vocabulary {
         std::vector<std::string> phrases;
         std::vector<std::string> likely;
+        std::vector<std::string> costly;
     };
     class Decoder;
 

@@ -59,9 +59,11 @@ public:
     void SetRecognitionLanguage(const std::string& languageCode) override;
     void StartListening(const std::string& prompt) override;
     void StopListening() override;
-    void SetVocabulary(std::vector<std::string> phrases, std::vector<std::string> likely = {}) override {
+    void SetVocabulary(std::vector<std::string> phrases, std::vector<std::string> likely = {},
+                       std::vector<std::string> costly = {}) override {
         vocabularies_.push_back(std::move(phrases));
         likely_ = std::move(likely);
+        costly_ = std::move(costly);
     }
     // Delivers what was scripted for the last StopListening.
     void Poll() override;
@@ -88,6 +90,8 @@ public:
     }
     // The likely phrases handed with the last list.
     const std::vector<std::string>& Likely() const { return likely_; }
+    // The phrases handed with the last list as ones whose command cannot be undone.
+    const std::vector<std::string>& Costly() const { return costly_; }
 
 private:
     struct Scripted {
@@ -99,6 +103,7 @@ private:
     std::size_t stopCount_ = 0;
     std::vector<std::vector<std::string>> vocabularies_;
     std::vector<std::string> likely_;
+    std::vector<std::string> costly_;
     bool listening_ = false;
     std::optional<Scripted> next_;
     std::optional<Scripted> due_;

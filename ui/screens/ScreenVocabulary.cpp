@@ -2,6 +2,7 @@
 
 #include "localization/Localization.h"
 #include "model/GridData.h"
+#include "model/VoiceCommandData.h"
 #include "platform/Speech.h"
 #include "voice/RecognitionVocabulary.h"
 #include "voice/VoiceCommandsHandler.h"
@@ -42,6 +43,7 @@ bool ScreenVocabulary::Refresh(platform::ISpeechRecognition* recognition, const 
     if (recognition == nullptr) return false;
 
     std::vector<std::string> phrases;
+    std::vector<std::string> costly;
     if (catalogue != nullptr) {
         VocabularyRequest request;
         request.language = now_.language;
@@ -50,6 +52,16 @@ bool ScreenVocabulary::Refresh(platform::ISpeechRecognition* recognition, const 
         request.answer = now_.answer;
         request.homophones = now_.homophones;
         phrases = BuildRecognitionVocabulary(catalogue->VoiceCommandsDatas(), request);
+        // The phrasings of the commands here that cannot be undone, for the recogniser to be surer of.
+        std::vector<E_VoiceCommand> irreversible;
+        for (const E_VoiceCommand command : now_.commands.commands)
+            if (CannotBeUndone(command)) irreversible.push_back(command);
+        if (!irreversible.empty()) {
+            VocabularyRequest only;
+            only.language = now_.language;
+            only.commands = irreversible;
+            costly = BuildRecognitionVocabulary(catalogue->VoiceCommandsDatas(), only);
+        }
     }
     // Nothing to hear yet (loading): the recogniser keeps its own default.
     if (!handed_ && phrases.empty()) return false;
@@ -58,11 +70,12 @@ bool ScreenVocabulary::Refresh(platform::ISpeechRecognition* recognition, const 
     if (!now_.answer.empty()) likely.push_back(now_.answer);
     for (const auto& h : now_.homophones)
         if (!h.empty()) likely.push_back(h);
-    if (handed_ && sameRecogniser && phrases == phrases_ && likely == likely_) return false;
+    if (handed_ && sameRecogniser && phrases == phrases_ && likely == likely_ && costly == costly_) return false;
     phrases_ = std::move(phrases);
     likely_ = likely;
+    costly_ = costly;
     handed_ = true;
-    recognition->SetVocabulary(phrases_, std::move(likely));
+    recognition->SetVocabulary(phrases_, std::move(likely), std::move(costly));
     return true;
 }
 

@@ -48,6 +48,7 @@ private:
     bool handed_ = false;
     std::vector<std::string> phrases_;
     std::vector<std::string> likely_;
+    std::vector<std::string> costly_;
 };
 
 }  // namespace echogrid

@@ -216,6 +216,32 @@ TEST_F(SpeechRecognition, GrammarChangedDuringAnUtteranceAppliesToTheNextOne) {
     EXPECT_EQ(heard.results[1], "column twelve");
 }
 
+TEST_F(SpeechRecognition, ACommandThatCannotBeUndoneNeedsAHigherRuleScore) {
+    // Said clearly, both are taken at the usual bar. With a bar no score reaches, only the
+    // phrase handed as costly is refused, and the log says what it lacked.
+    for (const double bar : {PocketSphinxRecognition::Options{}.costlyPhraseLogit, 1e6}) {
+        auto options = Pushed();
+        options.costlyPhraseLogit = bar;
+        PocketSphinxRecognition recogniser(options);
+        heard = {};
+        Listen(recogniser);
+        static_cast<ISpeechRecognition&>(recogniser).SetVocabulary(kCommands, {}, {"reveal word"});
+        testing::LogCapture log;
+        Utter(recogniser, Say("reveal word"));
+        Utter(recogniser, Say("next word"));
+        if (bar < 1e6) {
+            EXPECT_EQ(heard.results, (std::vector<std::string>{"reveal word", "next word"}))
+                << (heard.errors.empty() ? "" : heard.errors.front());
+        } else {
+            EXPECT_EQ(heard.results, (std::vector<std::string>{"next word"}));
+            EXPECT_EQ(heard.errors, (std::vector<std::string>{"What was heard is not in the vocabulary"}));
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Info,
+                                     "\"reveal word\" refused, rule score ")) << log.Lines().size();
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "a command that cannot be undone needs"));
+        }
+    }
+}
+
 TEST_F(SpeechRecognition, WithTheQuietTailHeldBackTheWordsStillComeBack) {
     // Words opening on the first sample and words with a long button hold after them.
     auto options = Pushed();

@@ -63,6 +63,9 @@ TEST_F(VocabularyTest, TheMainMenuThenTheSizeChoiceAndOnlyWhenTheListChanges) {
     const std::size_t handed = Handovers();
     RunFrames(30);
     EXPECT_EQ(Handovers(), handed);  // nothing changed: nothing handed again
+    // Quitting cannot be undone: its phrasings are handed as costly too.
+    EXPECT_EQ(platform.recognition.Costly(),
+              (Strings{"quit game", "quit the game", "exit game", "close the game", "command quit"}));
 
     Say("new grids");
     ASSERT_EQ(handler->ShownMenuName(), "SizeChoice");
@@ -95,6 +98,8 @@ TEST_F(VocabularyTest, APopupOverTheMenuTakesTheVoiceUntilItClosesAndTheLanguage
     ASSERT_EQ(handler->popupIndex, EPopup::None);
     ExpectVocabulary({"nouvelles grilles", "grilles terminées", "paramètres", "non voyant"},
                      {"new grids", "music", "musique", "anglais"}, "main menu in French");
+    EXPECT_EQ(platform.recognition.Costly(),
+              (Strings{"quitter le jeu", "fermer le jeu", "arrêter le jeu", "commande quitter"}));
 }
 
 TEST_F(VocabularyTest, TheGameScreenTakesTheSelectedWordAndDropsTheOneBefore) {
@@ -104,6 +109,9 @@ TEST_F(VocabularyTest, TheGameScreenTakesTheSelectedWordAndDropsTheOneBefore) {
     ExpectVocabulary({"son", "SUN", "line three", "column 15", "hint", "next word", "reveal", "command back"},
                      {"training", "back", "new grids", "close the score", "line 16"}, "first word");
     EXPECT_EQ(platform.recognition.Likely(), (Strings{"son", "SUN"}));
+    EXPECT_EQ(platform.recognition.Costly(),
+              (Strings{"quit game", "quit the game", "exit game", "close the game", "command quit", "reveal",
+                       "reveal word", "reveal the word", "give me the answer", "show the answer", "i give up"}));
 
     Say("next word");
     ASSERT_EQ(grid->CurrentWordData()->Word(), "apron");
