@@ -423,10 +423,14 @@ public:
     }
 
 private:
+    // A word's tokens, kept from one vocabulary to the next so that the dictionary is not
+    // filled again; which of them a phrase uses depends only on that phrase.
     struct WordEntry {
-        std::vector<std::string> tokens;
-        std::set<std::string> pronunciations;
-        size_t spellings = 0;  // espeak-ng's cheapest spellings asked for so far
+        bool dictionary = false;            // the dictionary's own word, alternates included
+        std::vector<std::string> alone;     // the word said alone, cheapest spelling first
+        size_t spellings = 0;               // espeak-ng's cheapest spellings looked up so far
+        std::map<std::string, std::string> inContext;  // IPA within a phrase -> its token ("" when none)
+        std::map<std::string, std::string> tokenOf;    // phones -> token
     };
 
     std::string VoiceOf(const std::string& language) const {
@@ -442,16 +446,18 @@ private:
         return words;
     }
 
-    void AddPronunciations(WordEntry& entry, const std::string& word, const std::vector<std::string>& variants) {
-        for (const auto& phones : variants) {
-            if (entry.pronunciations.contains(phones)) continue;
-            const std::string token = "w" + std::to_string(wordOf_.size());
-            if (ps_add_word(ps_, token.c_str(), phones.c_str(), FALSE) < 0) continue;
-            entry.pronunciations.insert(phones);
-            entry.tokens.push_back(token);
+    // The token that says `phones` for the word, added to the decoder the first time; empty
+    // when the decoder refuses it.
+    std::string TokenFor(WordEntry& entry, const std::string& word, const std::string& phones) {
+        if (const auto known = entry.tokenOf.find(phones); known != entry.tokenOf.end()) return known->second;
+        std::string token = "w" + std::to_string(wordOf_.size());
+        if (ps_add_word(ps_, token.c_str(), phones.c_str(), FALSE) < 0) token.clear();
+        if (!token.empty()) {
             wordOf_.emplace(token, word);
             extraWords_.emplace_back(token, phones);
         }
+        entry.tokenOf.emplace(phones, token);
+        return token;
     }
 
     size_t VariantsPerWord(const std::string& language) const {
@@ -473,24 +479,37 @@ private:
         WordEntry& entry = it->second;
         if (fresh) {
             const bool dictionaryLanguage = (phoneSet_ == pronunciation::PhoneSet::English) == (language == "en");
-            if (dictionaryLanguage && PlainToken(word)) {
-                if (KnownWord(word)) {
-                    entry.tokens.push_back(word);
-                    entry.pronunciations.insert("");  // the dictionary's own, alternates included
-                    wordOf_.emplace(word, word);
-                    return entry.tokens;
-                }
+            if (dictionaryLanguage && PlainToken(word) && KnownWord(word)) {
+                entry.dictionary = true;
+                entry.alone.push_back(word);
+                wordOf_.emplace(word, word);
             }
         }
-        if (entry.pronunciations.contains("")) return entry.tokens;
+        if (entry.dictionary) return entry.alone;
         if (spellings > entry.spellings) {
-            AddPronunciations(entry, word, Variants(espeak::PhonemesIpa(word, VoiceOf(language)), language, spellings));
+            // Cheapest first, so the first n of a longer list are the n cheapest.
+            entry.alone.clear();
+            for (const auto& phones : Variants(espeak::PhonemesIpa(word, VoiceOf(language)), language, spellings)) {
+                const std::string token = TokenFor(entry, word, phones);
+                if (!token.empty() && std::find(entry.alone.begin(), entry.alone.end(), token) == entry.alone.end())
+                    entry.alone.push_back(token);
+            }
             entry.spellings = spellings;
-            if (fresh && entry.tokens.empty()) engine::Log::Warning("No pronunciation for the word \"" + word + "\"");
+            if (fresh && entry.alone.empty()) engine::Log::Warning("No pronunciation for the word \"" + word + "\"");
         }
+        std::vector<std::string> tokens(entry.alone.begin(),
+                                        entry.alone.begin() + static_cast<long>(std::min(spellings, entry.alone.size())));
         // The word as said within this phrase, when it differs from the word alone.
-        if (!contextIpa.empty() && !entry.tokens.empty()) AddPronunciations(entry, word, Variants(contextIpa, language, 1));
-        return entry.tokens;
+        if (!contextIpa.empty() && !tokens.empty()) {
+            auto [said, first] = entry.inContext.try_emplace(contextIpa);
+            if (first) {
+                const auto variants = Variants(contextIpa, language, 1);
+                if (!variants.empty()) said->second = TokenFor(entry, word, variants.front());
+            }
+            if (!said->second.empty() && std::find(tokens.begin(), tokens.end(), said->second) == tokens.end())
+                tokens.push_back(said->second);
+        }
+        return tokens;
     }
 
     // Whether the dictionary has the word, added to the decoder with its alternates
@@ -705,8 +724,8 @@ private:
             if (written.insert(token).second) dict << token << ' ' << phones << '\n';
         }
         for (const auto& [key, entry] : words_) {
-            if (!entry.pronunciations.contains("")) continue;
-            const std::string& word = entry.tokens.front();
+            if (!entry.dictionary) continue;
+            const std::string& word = entry.alone.front();
             for (int alt = 1;; ++alt) {
                 const std::string name = alt == 1 ? word : word + "(" + std::to_string(alt) + ")";
                 char* phones = ps_lookup_word(ps_, name.c_str());

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -238,7 +239,8 @@ TEST_F(RecognitionAccuracy, AShortAnswerIsTakenAsTheFirstThingSaid) {
 
 // French words get one spelling in the English model's phones, the selected word's answer
 // three: "dires" ends on a uvular r that the model hears as R, HH or nothing, and with the R
-// alone it was refused every time, said into the window's microphone.
+// alone it was refused every time, said into the window's microphone. Once another word is
+// selected it has one again: what a grammar holds does not depend on the ones before it.
 TEST_F(RecognitionAccuracy, TheSelectedAnswerKeepsItsOtherSpellings) {
     const ScratchFolder scratch("echogrid-spellings");
     ASSERT_FALSE(scratch.path().empty());
@@ -247,12 +249,19 @@ TEST_F(RecognitionAccuracy, TheSelectedAnswerKeepsItsOtherSpellings) {
     options.grammarDumpPrefix = (dir / "grammar").string();
     PocketSphinxRecognition recogniser(options);
     recogniser.SetRecognitionLanguage("fr-FR");
-    // The pronunciations of "dires" in the dictionary the grammar was built with.
+    // The pronunciations of "dires" that the last grammar built uses.
     const auto spellings = [&] {
+        std::set<std::string> used;
+        std::ifstream fsg(dir / "grammar.fsg");
+        for (std::string line; std::getline(fsg, line);) {
+            std::istringstream fields(line);
+            std::string kind, from, to, probability, token;
+            if (fields >> kind >> from >> to >> probability >> token && kind == "TRANSITION") used.insert(token);
+        }
         std::ifstream dict(dir / "grammar.dict");
         std::set<std::string> found;
         for (std::string token, phones; dict >> token && std::getline(dict, phones);)
-            if (phones.rfind(" D IY", 0) == 0) found.insert(phones);
+            if (used.contains(token) && phones.rfind(" D IY", 0) == 0) found.insert(phones);
         return found.size();
     };
     const std::vector<std::string> phrases = {"ligne un", "mot suivant", "dires"};
@@ -263,6 +272,9 @@ TEST_F(RecognitionAccuracy, TheSelectedAnswerKeepsItsOtherSpellings) {
     recogniser.SetGrammar(phrases, {"dires"});
     EXPECT_EQ(Decode(recogniser, Say("dires", "fr-FR")), "dires");
     EXPECT_GE(spellings(), 2u);
+    recogniser.SetGrammar(phrases, {"suivant"});
+    Decode(recogniser, Say("dires", "fr-FR"));
+    EXPECT_EQ(spellings(), 1u);
 }
 
 TEST_F(RecognitionAccuracy, SpeechOutsideTheVocabularyIsAnError) {
