@@ -56,11 +56,12 @@ enum class E_VoiceCommand : int32_t {
 
 enum class E_VoiceCommandType : int32_t { None = -1, NoParameters = 0, AcceptedParameters = 1 };
 
-// Commands the player cannot take back once done: ending the game, clearing a grid's
-// progress, revealing a word. Taking one by mistake costs far more than asking again.
+// Commands a player cannot take back by voice once done: ending the game, clearing a
+// grid's progress, revealing a word, and the touch-only mode, which hides the speak
+// button. Taking one by mistake costs far more than asking again.
 constexpr bool CannotBeUndone(E_VoiceCommand command) {
     return command == E_VoiceCommand::Command_Quit || command == E_VoiceCommand::ResumeGame_Restart ||
-           command == E_VoiceCommand::Game_RevealWord;
+           command == E_VoiceCommand::Game_RevealWord || command == E_VoiceCommand::Sans;
 }
 
 template <>

@@ -85,6 +85,8 @@ TEST_F(VocabularyTest, APopupOverTheMenuTakesTheVoiceUntilItClosesAndTheLanguage
     Say("voice settings");
     ASSERT_TRUE(handler->inOption);
     ExpectVocabulary({"total", "partial", "none", "help"}, {"music", "new grids"}, "navigation popup");
+    // Touch only hides the speak button: the voice cannot take it back.
+    EXPECT_EQ(platform.recognition.Costly(), (Strings{"none", "without", "no voice", "touch only", "without voice"}));
     Tweakables::Instance().save.graphMode = ESpeechMode::Sans;
     Say("total");
     Say("total");  // the voice popup; the display popup is skipped in this mode
