@@ -727,10 +727,6 @@ TEST_F(WindowGameTest, AHeldSpeakButtonPlaysByVoiceThroughTheMicrophone) {
 // A grid played to its score with nothing but the speak button, in each language: the
 // answer to the clue the game read, said into the microphone, until the grid is done.
 TEST_F(WindowGameTest, EachLanguagesGridIsPlayedToItsScoreByVoiceThroughTheMicrophone) {
-    // Not yet a check the suite can hold to: some answers are still refused twice running
-    // (docs/performance.md has how far each grid gets).
-    if (!std::getenv("ECHOGRID_WHOLE_GRIDS_BY_VOICE"))
-        GTEST_SKIP() << "a play-through measured by hand: set ECHOGRID_WHOLE_GRIDS_BY_VOICE=1";
     if (!OnPath("espeak-ng") || !OnPath("sox")) GTEST_SKIP() << "espeak-ng and sox are needed to make the speech heard";
     struct Case {
         const char* lang;
