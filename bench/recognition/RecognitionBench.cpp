@@ -771,6 +771,28 @@ private:
     std::string text_;
 };
 
+// BENCH_SECOND: the same audio on the grammar without the phrase found and whatever is
+// said the same way ("ligne 1", "total"/"totale"): how far the phrase beat the rest.
+void MeasureSecond(Listener& listener, const std::vector<int16_t>& pcm, const Grammar& g, Outcome& first) {
+    if (!SecondMargins() || !first.measured || first.evidence.phrase.empty()) return;
+    thread_local std::map<std::string, std::string> ipaCache;
+    const std::string voice = espeak::MapVoice(g.language, 1, 1).voiceName;
+    const auto sound = [&](const std::string& phrase) {
+        auto [it, fresh] = ipaCache.try_emplace(g.language + ":" + phrase);
+        if (fresh) it->second = espeak::PhonemesIpa(phrase, voice);
+        return it->second;
+    };
+    const std::string found = sound(first.evidence.phrase);
+    Grammar rest{g.language, {}, {}};
+    for (const auto& phrase : g.phrases)
+        if (sound(phrase) != found) rest.phrases.push_back(phrase);
+    for (const auto& phrase : g.likely)
+        if (sound(phrase) != found) rest.likely.push_back(phrase);
+    // Index -2 names no grammar of the catalogue: the next decode sets its own.
+    const Outcome other = listener.Decode(pcm, rest, -2);
+    first.secondMargin = other.measured ? first.evidence.margin - other.evidence.margin : 0;
+}
+
 struct Job {
     size_t item;
     size_t voice;
@@ -802,9 +824,7 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
     // same --threads, runs give the same figures but for a few decodes.
     std::vector<std::unique_ptr<Listener>> listeners;
     for (unsigned t = 0; t < threads; ++t) listeners.push_back(std::make_unique<Listener>(options));
-    const bool second = SecondMargins();
     const double gain = std::getenv("BENCH_GAIN") ? std::atof(std::getenv("BENCH_GAIN")) : 1.0;
-    std::vector<std::map<std::string, std::string>> ipaCache(threads);
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {
@@ -820,26 +840,7 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
                 if (gain != 1.0) echogrid::bench::ScaleLevel(pcm, gain);
                 Result r;
                 r.outcome = listeners[t]->Decode(pcm, cat.grammars[item.grammar], item.grammar);
-                if (second && r.outcome.measured && !r.outcome.evidence.phrase.empty()) {
-                    // The same audio on the grammar without the phrase found and whatever is
-                    // said the same way ("ligne 1", "total"/"totale"): how far it beat the rest.
-                    const Grammar& g = cat.grammars[item.grammar];
-                    const std::string voice = espeak::MapVoice(g.language, 1, 1).voiceName;
-                    const auto sound = [&](const std::string& phrase) {
-                        auto [it, fresh] = ipaCache[t].try_emplace(g.language + ":" + phrase);
-                        if (fresh) it->second = espeak::PhonemesIpa(phrase, voice);
-                        return it->second;
-                    };
-                    const std::string found = sound(r.outcome.evidence.phrase);
-                    Grammar rest{g.language, {}, {}};
-                    for (const auto& phrase : g.phrases)
-                        if (sound(phrase) != found) rest.phrases.push_back(phrase);
-                    for (const auto& phrase : g.likely)
-                        if (sound(phrase) != found) rest.likely.push_back(phrase);
-                    // Index -2 names no grammar of the catalogue: the next decode sets its own.
-                    const Outcome other = listeners[t]->Decode(pcm, rest, -2);
-                    r.outcome.secondMargin = other.measured ? r.outcome.evidence.margin - other.evidence.margin : 0;
-                }
+                MeasureSecond(*listeners[t], pcm, cat.grammars[item.grammar], r.outcome);
                 r.right = IsOutside(item.kind) ? !r.outcome.gotResult
                                                : r.outcome.gotResult && item.accepted.contains(r.outcome.text);
                 results[order[k]] = std::move(r);
@@ -1262,11 +1263,13 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
             g.phrases.push_back(words[k].text);
             g.likely = {words[k].text};
             results[k].own[noise] = listener.Decode(pcm, g, int(2 * k));
+            MeasureSecond(listener, pcm, g, results[k].own[noise]);
             if (other == k) continue;
             Grammar wrong = cat.grammars[static_cast<size_t>(game)];
             wrong.phrases.push_back(words[other].text);
             wrong.likely = {words[other].text};
             results[k].wrong[noise] = listener.Decode(pcm, wrong, int(2 * k + 1));
+            MeasureSecond(listener, pcm, wrong, results[k].wrong[noise]);
         }
     });
     std::printf("== %zu words said by people in %s (%s), each the selected word's answer on the game screen\n",
@@ -1296,14 +1299,16 @@ void SpokenAnswers(const Catalogue& cat, const fs::path& dir, const std::string&
         // As the main set writes them (fit_accept.py), the language's file on its own: the
         // word as its own answer, then as another word's.
         std::ofstream out(std::string(path) + "." + language);
-        WriteEvidenceHeader(out);
+        const bool second = SecondMargins();
+        WriteEvidenceHeader(out, second);
         for (size_t k = 0; k < words.size(); ++k) {
             for (int noise = 0; noise < 2; ++noise) {
                 for (const bool own : {true, false}) {
                     const Outcome& o = own ? results[k].own[noise] : results[k].wrong[noise];
                     if (!o.measured) continue;
                     WriteEvidenceRow(out, language, own ? Kind::Answer : Kind::OutsideAnswer, 2 * noise,
-                                     own && o.evidence.phrase == words[k].text, o.evidence, words[k].text, k, "real");
+                                     own && o.evidence.phrase == words[k].text, o.evidence, words[k].text, k, "real",
+                                     second ? &o.secondMargin : nullptr);
                 }
             }
         }
@@ -1386,8 +1391,10 @@ void TelephonePrompts(const Catalogue& cat, unsigned threads) {
             for (int noise = 0; noise < 2; ++noise) {
                 if (noise == 1) echogrid::bench::AddPinkNoise(pcm, 10.0, static_cast<uint32_t>(k + 1));
                 for (int s = 0; s < 2; ++s) {
-                    outcomes[k][size_t(2 * noise + s)] =
-                        listener.Decode(pcm, cat.grammars[static_cast<size_t>(screens[s])], screens[s]);
+                    const Grammar& g = cat.grammars[static_cast<size_t>(screens[s])];
+                    Outcome& o = outcomes[k][size_t(2 * noise + s)];
+                    o = listener.Decode(pcm, g, screens[s]);
+                    MeasureSecond(listener, pcm, g, o);
                 }
             }
         });
@@ -1405,13 +1412,15 @@ void TelephonePrompts(const Catalogue& cat, unsigned threads) {
         if (const char* path = std::getenv("BENCH_FEATURES")) {
             // As the main set writes them (fit_accept.py), each voice's file on its own.
             std::ofstream out(std::string(path) + ".prompts-" + voice.folder);
-            WriteEvidenceHeader(out);
+            const bool second = SecondMargins();
+            WriteEvidenceHeader(out, second);
             for (size_t k = 0; k < files.size(); ++k) {
                 for (size_t c = 0; c < 4; ++c) {
                     const Outcome& o = outcomes[k][c];
                     if (!o.measured) continue;
                     WriteEvidenceRow(out, voice.language, c % 2 ? Kind::OutsideSmall : Kind::Outside, c >= 2 ? 2 : 0,
-                                     false, o.evidence, files[k].stem().string(), k, voice.folder);
+                                     false, o.evidence, files[k].stem().string(), k, voice.folder,
+                                     second ? &o.secondMargin : nullptr);
                 }
             }
         }
