@@ -11,14 +11,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "bench/recognition/NoiseMix.h"
 #include "platform/backends/Espeak.h"
 #include "platform/backends/PcmAudio.h"
 #include "platform/backends/PocketSphinxRecognition.h"
+#include "tests/platform/TempFolder.h"
 #include "tests/platform/backends/BackendsTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -28,24 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// A fresh folder under /tmp, removed however the test ends (an ASSERT returns early).
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& stem) {
-        std::string pattern = "/tmp/" + stem + "-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 constexpr int kRate = PocketSphinxRecognition::kSampleRate;
 
 std::vector<int16_t> Say(const std::string& text, const char* code) {
@@ -242,9 +223,9 @@ TEST_F(RecognitionAccuracy, AShortAnswerIsTakenAsTheFirstThingSaid) {
 // alone it was refused every time, said into the window's microphone. Once another word is
 // selected it has one again: what a grammar holds does not depend on the ones before it.
 TEST_F(RecognitionAccuracy, TheSelectedAnswerKeepsItsOtherSpellings) {
-    const ScratchFolder scratch("echogrid-spellings");
-    ASSERT_FALSE(scratch.path().empty());
-    const fs::path& dir = scratch.path();
+    const testing::TempFolder scratch;  // removed however the test ends
+    ASSERT_FALSE(scratch.Path().empty());
+    const fs::path dir = scratch.Path();
     auto options = Pushed();
     options.grammarDumpPrefix = (dir / "grammar").string();
     PocketSphinxRecognition recogniser(options);
@@ -464,8 +445,8 @@ TEST_F(RecognitionAccuracy, SentencesStretchedOverAShortPhraseInNoiseAreRefused)
     const fs::path prompts = "/usr/share/asterisk/sounds/fr";
     if (!fs::exists(prompts / "auth-incorrect.gsm"))
         GTEST_SKIP() << "no " << prompts << " (Debian package asterisk-prompt-fr-armelle)";
-    const ScratchFolder dir("echogrid-prompts");
-    ASSERT_FALSE(dir.path().empty());
+    const testing::TempFolder dir;  // removed however the test ends
+    ASSERT_FALSE(dir.Path().empty());
     auto options = Pushed();
     options.acceptWeights.clear();  // only the length can refuse them
     PocketSphinxRecognition recogniser(options);
@@ -477,7 +458,7 @@ TEST_F(RecognitionAccuracy, SentencesStretchedOverAShortPhraseInNoiseAreRefused)
     int refused = 0;
     uint32_t seed = 0;
     for (const char* name : {"agent-incorrect", "auth-incorrect", "conf-invalidpin", "invalid", "priv-introsaved"}) {
-        const std::string wav = (dir.path() / (std::string(name) + ".wav")).string();
+        const std::string wav = dir / (std::string(name) + ".wav");
         const std::string convert =
             "sox '" + (prompts / name).string() + ".gsm' -r 16000 -b 16 -c 1 '" + wav + "' pad 0.3 0.3";
         ASSERT_EQ(std::system(convert.c_str()), 0) << convert;
@@ -526,9 +507,9 @@ TEST_F(RecognitionAccuracy, FrenchModelInTheModelFolderIsUsed) {
     const PocketSphinxRecognition::Options defaults;
     const fs::path english(defaults.modelDir);
     if (!fs::is_directory(english / defaults.acousticModel)) GTEST_SKIP() << "no English model";
-    const ScratchFolder scratch("echogrid-models");
-    ASSERT_FALSE(scratch.path().empty());
-    const fs::path& dir = scratch.path();
+    const testing::TempFolder scratch;  // removed however the test ends
+    ASSERT_FALSE(scratch.Path().empty());
+    const fs::path dir = scratch.Path();
     fs::create_directory_symlink(english / defaults.acousticModel, dir / "en-us");
     fs::create_symlink(english / defaults.dictionary, dir / defaults.dictionary);
     fs::create_directory_symlink(english / defaults.acousticModel, dir / "fr-fr");
