@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/AdsBackend.h"
@@ -30,15 +31,19 @@ namespace echogrid::frontends {
 // The window: mouse and touch on the screens, speech spoken with espeak-ng (and printed),
 // and what the player says heard by the microphone while a speak button is held, or
 // typed as a line in the terminal and taken when the button is released.
-// Its own flags: --typed-speech, and --print-layout (a "layout: " JSON line on standard
-// output whenever the screen changes, for driving the window from outside).
+// Its own flags: --typed-speech, --french-model DIR|none (the French acoustic model's
+// folder; none: French through the English model), and --print-layout (a "layout: " JSON
+// line on standard output whenever the screen changes, for driving the window from outside).
 int RunWindow(const std::vector<std::string>& args) {
     bool typedSpeech = false;
     bool printLayout = false;
+    std::optional<std::string> frenchModel;
     std::vector<std::string> gameArgs;
-    for (const std::string& arg : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--typed-speech") typedSpeech = true;
         else if (arg == "--print-layout") printLayout = true;
+        else if (arg == "--french-model" && i + 1 < args.size()) frenchModel = args[++i] == "none" ? "" : args[i];
         else gameArgs.push_back(arg);
     }
     GameOptions options = ParseGameOptions(gameArgs);
@@ -58,7 +63,7 @@ int RunWindow(const std::vector<std::string>& args) {
     platform::SdlPermissions permissions;
     platform::EspeakSpeechSynthesis voice;
     PrintingSpeechSynthesis speech(std::cout, &voice);
-    RecognitionChoice recognition = ChooseRecognition(typedSpeech, permissions);
+    RecognitionChoice recognition = ChooseRecognition(typedSpeech, permissions, frenchModel);
     engine::Log::Info("Speech recognition: " + recognition.why);
     platform::ServicesScope scope(
         {&speech, recognition.recognition.get(), &http, &files, &prefs, &device, &audio, &permissions, nullptr});

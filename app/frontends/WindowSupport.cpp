@@ -25,9 +25,10 @@ using nlohmann::ordered_json;
 
 namespace {
 
+namespace fs = std::filesystem;
+
 bool AcousticModelInstalled(std::string& where) {
     const platform::PocketSphinxRecognition::Options defaults;
-    namespace fs = std::filesystem;
     const fs::path dir(defaults.modelDir);
     where = (dir / defaults.acousticModel).string();
     std::error_code ec;
@@ -61,7 +62,8 @@ void CollectTargets(const SceneObject& object, const std::set<const SceneObject*
 
 }  // namespace
 
-RecognitionChoice ChooseRecognition(bool typedAsked, const platform::IPermissions& permissions) {
+RecognitionChoice ChooseRecognition(bool typedAsked, const platform::IPermissions& permissions,
+                                    const std::optional<std::string>& frenchModelDir) {
     RecognitionChoice choice;
     std::string model;
     if (typedAsked) {
@@ -71,9 +73,16 @@ RecognitionChoice ChooseRecognition(bool typedAsked, const platform::IPermission
     } else if (!AcousticModelInstalled(model)) {
         choice.why = "typed lines, since no acoustic model is installed at " + model;
     } else {
-        choice.recognition = std::make_unique<platform::PocketSphinxRecognition>();
+        platform::PocketSphinxRecognition::Options options;
+        if (frenchModelDir) options.frenchModelDir = *frenchModelDir;
+        const std::string french = (fs::path(options.frenchModelDir) / options.frenchAcousticModel).string();
+        choice.why = "pocketsphinx on the microphone (acoustic model " + model + "; French " +
+                     (platform::PocketSphinxRecognition::FrenchModelInstalled(options)
+                          ? "with the acoustic model " + french
+                          : std::string("through the English model")) +
+                     ")";
+        choice.recognition = std::make_unique<platform::PocketSphinxRecognition>(std::move(options));
         choice.microphone = true;
-        choice.why = "pocketsphinx on the microphone (acoustic model " + model + ")";
         return choice;
     }
     choice.recognition =

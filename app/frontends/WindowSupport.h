@@ -3,6 +3,7 @@
 // on the microphone, or lines typed in the terminal), and a one-line dump of where its
 // touchable things are, for driving it from outside with real input.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Speech.h"
@@ -20,8 +21,11 @@ struct RecognitionChoice {
 };
 
 // The microphone when a capture device exists and the acoustic model is installed,
-// unless typed speech is asked for; typed lines from standard input otherwise.
-RecognitionChoice ChooseRecognition(bool typedAsked, const platform::IPermissions& permissions);
+// unless typed speech is asked for; typed lines from standard input otherwise. French is
+// heard with the French model in `frenchModelDir` when given (empty: through the English
+// model), in the recogniser's own folder otherwise.
+RecognitionChoice ChooseRecognition(bool typedAsked, const platform::IPermissions& permissions,
+                                    const std::optional<std::string>& frenchModelDir = std::nullopt);
 
 // The screen as one JSON object: the game state (as the headless dump, without the
 // timer) and the centre of every touchable object that a click there would reach, in

@@ -647,6 +647,9 @@ std::pair<T, T> OneOrTwo(const char* text, T first = T{}) {
 PocketSphinxRecognition::Options BenchOptions() {
     PocketSphinxRecognition::Options options;
     options.input = PocketSphinxRecognition::AudioInput::Pushed;
+    // The French model's folder; "none": French through the English model.
+    if (const char* m = std::getenv("BENCH_FRENCH_MODEL_DIR"))
+        options.frenchModelDir = std::string(m) == "none" ? "" : m;
     // The phone loop in the grammar: BENCH_PENALTY="p" for both languages, or "en fr";
     // "none": no loop.
     if (const char* p = std::getenv("BENCH_PENALTY")) {
@@ -654,6 +657,10 @@ PocketSphinxRecognition::Options BenchOptions() {
         const auto log10 = [](const std::string& v) { return v == "none" ? -INFINITY : std::atof(v.c_str()); };
         options.outOfVocabularyPhoneLog10 = {{"en", log10(en)}, {"fr", log10(fr)}};
     }
+    // The French model's phone loop in the grammar, as BENCH_PENALTY.
+    if (const char* p = std::getenv("BENCH_PENALTY_FRM"))
+        options.outOfVocabularyPhoneLog10[options.frenchAcousticModel] =
+            std::string(p) == "none" ? -INFINITY : std::atof(p);
     // BENCH_VARIANTS="n" for both languages, or "en fr".
     if (const char* v = std::getenv("BENCH_VARIANTS")) {
         const auto [en, fr] = OneOrTwo<size_t>(v, 3);
@@ -665,7 +672,9 @@ PocketSphinxRecognition::Options BenchOptions() {
     if (std::getenv("BENCH_NO_REJECT") != nullptr) options.rejectOutOfVocabulary = false;
     // The acceptance rule of a language: BENCH_ACCEPT_EN="bias w1 w2 ..."; "none" takes
     // every phrase.
-    for (const auto& [language, name] : {std::pair{"en", "BENCH_ACCEPT_EN"}, std::pair{"fr", "BENCH_ACCEPT_FR"}}) {
+    // BENCH_ACCEPT_FRM: the French model's.
+    for (const auto& [language, name] : {std::pair{"en", "BENCH_ACCEPT_EN"}, std::pair{"fr", "BENCH_ACCEPT_FR"},
+                                         std::pair{"fr-fr", "BENCH_ACCEPT_FRM"}}) {
         const char* a = std::getenv(name);
         if (a == nullptr) continue;
         auto& weights = options.acceptWeights[language];
@@ -688,6 +697,9 @@ PocketSphinxRecognition::Options BenchOptions() {
     if (const char* d = std::getenv("BENCH_DUMP")) options.grammarDumpPrefix = d;
     // The English model's mean transform: a file, or "none".
     if (const char* t = std::getenv("BENCH_TRANSFORM")) options.meanTransform = std::string(t) == "none" ? "" : t;
+    // The French model's.
+    if (const char* t = std::getenv("BENCH_FRENCH_TRANSFORM"))
+        options.frenchMeanTransform = std::string(t) == "none" ? "" : t;
     // Extra decoder settings: BENCH_DECODER="-beam 1e-60 -maxhmmpf -1".
     if (const char* d = std::getenv("BENCH_DECODER")) {
         std::istringstream in(d);
@@ -964,6 +976,11 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, bool recor
         for (const auto& [language, log10] : options.outOfVocabularyPhoneLog10)
             if (std::isfinite(log10)) std::printf(", %s phone loop in the grammar at log10 %.2f per phone", language.c_str(), log10);
         std::printf("\n");
+        if (PocketSphinxRecognition::FrenchModelInstalled(options))
+            std::printf("French with the acoustic model %s/%s\n", options.frenchModelDir.c_str(),
+                        options.frenchAcousticModel.c_str());
+        else
+            std::printf("French through the English model\n");
         std::printf("%-14s %10s %16s\n", "", "right", "false accepts");
         for (const auto& [key, t] : accuracy) {
             const Tally& o = outside[key];

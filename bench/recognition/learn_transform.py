@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Corpus and model files for learn_transform.
 
-  learn_transform.py corpus LIST OUT   list.tsv (BENCH_ALIGN) -> OUT/train.{ctl,lsn,dic,filler}
+  learn_transform.py corpus LIST OUT [LANGUAGE]
+                                       list.tsv (BENCH_ALIGN) -> OUT/train.{ctl,lsn,dic,filler},
+                                       only LANGUAGE's utterances when given
   learn_transform.py mixw SENDUMP OUT  pocketsphinx's 8-bit mixture weights -> a mixture_weights file
 
 Each word is transcribed with the phones it was heard with, so the dictionary holds one
@@ -14,7 +16,7 @@ import struct
 import sys
 
 
-def corpus(listing, out):
+def corpus(listing, out, language=None):
     os.makedirs(out, exist_ok=True)
     words = {}
     count = 0
@@ -25,6 +27,8 @@ def corpus(listing, out):
             if len(fields) != 7:
                 sys.exit(f'{listing}: a line without its 7 fields: {line!r}')
             name, phones = fields[0], fields[6]
+            if language and fields[1] != language:
+                continue
             tokens = []
             for word in phones.split(' / '):
                 parts = word.split()
@@ -98,6 +102,9 @@ def mixw(sendump, out):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) != 4 or sys.argv[1] not in ('corpus', 'mixw'):
+    if sys.argv[1:2] == ['corpus'] and len(sys.argv) in (4, 5):
+        corpus(*sys.argv[2:])
+    elif sys.argv[1:2] == ['mixw'] and len(sys.argv) == 4:
+        mixw(sys.argv[2], sys.argv[3])
+    else:
         sys.exit(__doc__)
-    (corpus if sys.argv[1] == 'corpus' else mixw)(sys.argv[2], sys.argv[3])

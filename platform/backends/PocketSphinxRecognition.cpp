@@ -202,11 +202,14 @@ private:
 // One acoustic model with its dictionary and its grammar searches.
 class PocketSphinxRecognition::Decoder::Engine {
 public:
-    Engine(const Options& options, const std::string& acousticModel, const std::string& dictionary,
-           pronunciation::PhoneSet phoneSet, const std::string& meanTransform = {})
-        : options_(options), phoneSet_(phoneSet) {
+    // `ruleKey` names the rule and the phone loop of a model other than the English one;
+    // empty: those of the recognition language.
+    Engine(const Options& options, const std::string& modelDir, const std::string& acousticModel,
+           const std::string& dictionary, pronunciation::PhoneSet phoneSet, const std::string& meanTransform = {},
+           std::string ruleKey = {})
+        : options_(options), phoneSet_(phoneSet), ruleKey_(std::move(ruleKey)) {
         namespace fs = std::filesystem;
-        const fs::path dir(options.modelDir);
+        const fs::path dir(modelDir);
         const std::string hmm = (dir / acousticModel).string();
         const std::string dict = (dir / dictionary).string();
         std::error_code ec;
@@ -283,6 +286,7 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     ps_decoder_t* Ps() const { return ps_; }
+    const std::string& RuleKey(const std::string& language) const { return ruleKey_.empty() ? language : ruleKey_; }
     bool HeardSpeech() const { return heardSpeech_; }
     const std::string& Error() const { return error_; }
     bool HasSearch() const { return hasSearch_; }
@@ -546,7 +550,7 @@ private:
     // Beside them, when asked for, a loop of single phones stands for anything else.
     bool SetPhraseSearch(const char* name, const std::vector<std::vector<std::vector<std::string>>>& paths,
                          const std::vector<bool>& favoured, const std::string& language) {
-        const auto loopLog10 = options_.outOfVocabularyPhoneLog10.find(language);
+        const auto loopLog10 = options_.outOfVocabularyPhoneLog10.find(RuleKey(language));
         const bool garbage = options_.rejectOutOfVocabulary && loopLog10 != options_.outOfVocabularyPhoneLog10.end() &&
                              std::isfinite(loopLog10->second) && !garbage_.empty();
         int32 states = garbage ? 3 : 2;
@@ -738,6 +742,7 @@ private:
 
     const Options& options_;
     pronunciation::PhoneSet phoneSet_;
+    std::string ruleKey_;
     cmd_ln_t* config_ = nullptr;
     cmd_ln_t* loopConfig_ = nullptr;
     ps_mllr_t* transform_ = nullptr;  // one reference here, one in each decoder
@@ -762,7 +767,7 @@ private:
 
 PocketSphinxRecognition::Decoder::Decoder(const Options& options)
     : options_(options), tail_(size_t(std::max(options.quietTailMs, 0)) * kSampleRate / 1000) {
-    english_ = std::make_unique<Engine>(options_, options_.acousticModel, options_.dictionary,
+    english_ = std::make_unique<Engine>(options_, options_.modelDir, options_.acousticModel, options_.dictionary,
                                         pronunciation::PhoneSet::English, options_.meanTransform);
     engine_ = english_.get();
 }
@@ -770,11 +775,16 @@ PocketSphinxRecognition::Decoder::Decoder(const Options& options)
 PocketSphinxRecognition::Decoder::~Decoder() = default;
 
 bool PocketSphinxRecognition::Decoder::FrenchModelInstalled() const {
+    return PocketSphinxRecognition::FrenchModelInstalled(options_);
+}
+
+bool PocketSphinxRecognition::FrenchModelInstalled(const Options& options) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path dir(options_.modelDir);
-    return !options_.frenchAcousticModel.empty() && fs::is_directory(dir / options_.frenchAcousticModel, ec) &&
-           fs::is_regular_file(dir / options_.frenchDictionary, ec);
+    const fs::path dir(options.frenchModelDir);
+    return !options.frenchModelDir.empty() && !options.frenchAcousticModel.empty() &&
+           fs::is_directory(dir / options.frenchAcousticModel, ec) &&
+           fs::is_regular_file(dir / options.frenchDictionary, ec);
 }
 
 void PocketSphinxRecognition::Decoder::SetLanguage(const std::string& code) {
@@ -784,8 +794,9 @@ void PocketSphinxRecognition::Decoder::SetLanguage(const std::string& code) {
     Engine* wanted = english_.get();
     if (language == "fr" && FrenchModelInstalled()) {
         if (!french_) {
-            french_ = std::make_unique<Engine>(options_, options_.frenchAcousticModel, options_.frenchDictionary,
-                                               pronunciation::PhoneSet::French);
+            french_ = std::make_unique<Engine>(options_, options_.frenchModelDir, options_.frenchAcousticModel,
+                                               options_.frenchDictionary, pronunciation::PhoneSet::French,
+                                               options_.frenchMeanTransform, options_.frenchAcousticModel);
             if (french_->Ps() != nullptr) {
                 engine::Log::Info("Speech recognition in French uses the acoustic model " +
                                   options_.frenchAcousticModel);
@@ -978,7 +989,7 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
                     return std::string(text);
                 };
                 const double needed = Needed(out);
-                const double logit = evidence.Logit(options_.acceptWeights.at(language_));
+                const double logit = evidence.Logit(options_.acceptWeights.at(engine_->RuleKey(language_)));
                 std::string why = "rule score " + twoPlaces(logit);
                 if (needed != 0 && logit >= 0)
                     why += ", under the " + twoPlaces(needed) + " a command that cannot be undone needs";
@@ -999,9 +1010,26 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
     return ok;
 }
 
-std::string PocketSphinxRecognition::DefaultMeanTransform() {
+namespace {
+
+// A file of the recogniser's own data, shipped beside the sources; empty when built without.
+std::string SpeechData([[maybe_unused]] const char* name) {
 #ifdef ECHOGRID_SPEECH_DATA_DIR
-    return ECHOGRID_SPEECH_DATA_DIR "/en-us.mllr";
+    return std::string(ECHOGRID_SPEECH_DATA_DIR) + "/" + name;
+#else
+    return {};
+#endif
+}
+
+}  // namespace
+
+std::string PocketSphinxRecognition::DefaultMeanTransform() { return SpeechData("en-us.mllr"); }
+
+std::string PocketSphinxRecognition::DefaultFrenchMeanTransform() { return SpeechData("fr-fr.mllr"); }
+
+std::string PocketSphinxRecognition::DefaultFrenchModelDir() {
+#ifdef ECHOGRID_SPEECH_MODEL_DIR
+    return ECHOGRID_SPEECH_MODEL_DIR;
 #else
     return {};
 #endif
@@ -1017,6 +1045,9 @@ std::map<std::string, std::vector<double>> PocketSphinxRecognition::DefaultAccep
     return {
         {"en", {1.040474, -0.0929495, 1.1631, 0.821884, 0.294859, 3.89618, 1.96819, 1.50479, -2.56659, 0.0831111}},
         {"fr", {0.622681, 0.596266, 1.53119, -0.516537, 0.545593, 1.43243, 1.23811, 0.483151, -1.2037, 0.100859}},
+        // The French model's, through its transform, fitted on espeak-ng's and MBROLA's French
+        // calibration voices together, as the bench decodes them with that model.
+        {"fr-fr", {2.12152, 0.708612, -0.26402, 1.10385, 0.149658, -1.03233, 0.824793, -0.486078, -1.29873, 0.0282312}},
     };
 }
 
@@ -1026,7 +1057,7 @@ bool PocketSphinxRecognition::Decoder::TooSlow(const Evidence& evidence) const {
 }
 
 bool PocketSphinxRecognition::Decoder::Accepted(const Evidence& evidence) const {
-    const auto rule = options_.acceptWeights.find(language_);
+    const auto rule = options_.acceptWeights.find(engine_->RuleKey(language_));
     if (!options_.rejectOutOfVocabulary || rule == options_.acceptWeights.end() || evidence.speechFrames == 0)
         return true;
     return evidence.Logit(rule->second) >= Needed(evidence.phrase);

@@ -60,6 +60,10 @@ public:
     static std::map<std::string, std::vector<double>> DefaultAcceptWeights();
     // The transform learnt for the English model, shipped beside the sources.
     static std::string DefaultMeanTransform();
+    // Where scripts/fetch-french-model puts the French model, beside the sources.
+    static std::string DefaultFrenchModelDir();
+    // The transform learnt for that French model, shipped beside the sources.
+    static std::string DefaultFrenchMeanTransform();
 
     struct Options {
         std::string modelDir = "/usr/share/pocketsphinx/model/en-us";
@@ -70,15 +74,20 @@ public:
         // The audio reaches the model through the noise suppressor and the floor, unlike
         // what it was trained on; the transform, learnt on the benchmark's calibration
         // voices in both languages (bench/recognition/learn_transform), moves the model
-        // towards it. Not used for a French model. A file that cannot be read is logged and
-        // the model is used as it is.
+        // towards it. A file that cannot be read is logged and the model is used as it is.
         std::string meanTransform = DefaultMeanTransform();
         AudioInput input = AudioInput::Microphone;
         std::string captureDevice;                       // empty: the default device
-        // French is decoded with this model when both exist inside modelDir; otherwise
-        // French words are phonemised by espeak-ng and mapped onto the English model.
+        // French is decoded with this model when both exist inside frenchModelDir; otherwise
+        // French words are phonemised by espeak-ng and mapped onto the English model. The
+        // model's name is also the key of its rule and its phone loop below. Empty
+        // frenchModelDir: French always goes through the English model.
+        std::string frenchModelDir = DefaultFrenchModelDir();
         std::string frenchAcousticModel = "fr-fr";
         std::string frenchDictionary = "fr.dict";
+        // The French model's own transform, learnt as meanTransform is on the French
+        // calibration voices (bench/recognition/learn_transform --french), or empty.
+        std::string frenchMeanTransform = DefaultFrenchMeanTransform();
         // Pronunciations kept per word phonemised by espeak-ng, by the word's language (3
         // for one not named). French words said by people were found far more often with
         // one than with three: the others, with sounds dropped, let short commands ("ligne
@@ -105,7 +114,8 @@ public:
         // same share of false accepts, and lets fewer through; in French it did not gain
         // where false accepts are fewest.
         std::map<std::string, double> outOfVocabularyPhoneLog10 = {{"en", -4.0}};
-        // A logistic rule over the evidence, by recognition language ("en", "fr"): a phrase
+        // A logistic rule over the evidence, by recognition language ("en", "fr"; a French
+        // model's rule under the model's name, frenchAcousticModel): a phrase
         // is taken when bias + sum(weight * feature) >= 0, the bias first, then a weight per
         // feature in Evidence::Features() order. Fitted on the recognition benchmark's
         // calibration set; a language without a rule takes every phrase.
@@ -158,6 +168,8 @@ public:
 
     PocketSphinxRecognition();
     explicit PocketSphinxRecognition(Options options);
+    // Whether French will be heard with a French model rather than through the English one.
+    static bool FrenchModelInstalled(const Options& options);
     ~PocketSphinxRecognition() override;
 
     void SetRecognitionLanguage(const std::string& languageCode) override;

@@ -239,6 +239,9 @@ public:
                                          "--backoffice", "http://127.0.0.1:9/", "--content-dir",
                                          std::string(ECHOGRID_SOURCE_DIR) + "/content", "--seed", "7",
                                          "--print-layout"};
+        // The microphone hears espeak-ng, whose French the French model, made from people's
+        // voices, hears far worse than the English model does through the mapping.
+        if (!microphoneFile.empty()) argv.insert(argv.end(), {"--french-model", "none"});
         argv.insert(argv.end(), flags.begin(), flags.end());
         environment_ = {"DISPLAY=" + display_, "SDL_AUDIODRIVER=" + audioDriver,
                         "SDL_DISKAUDIOFILE=" + SpeakerFile().string(),

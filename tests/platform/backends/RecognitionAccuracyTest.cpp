@@ -100,10 +100,23 @@ protected:
         return heard;
     }
 
+    // French through the English model: these tests speak with espeak-ng, whose French
+    // the French model, made from people's voices, hears far worse (docs/performance.md).
     static PocketSphinxRecognition::Options Pushed() {
         PocketSphinxRecognition::Options options;
         options.input = PocketSphinxRecognition::AudioInput::Pushed;
+        options.frenchModelDir.clear();
         return options;
+    }
+
+    // A telephone prompt of Asterisk's French voice as 16 kHz audio; empty when sox fails.
+    static std::vector<int16_t> Prompt(const fs::path& gsm, const fs::path& scratch) {
+        const std::string wav = (scratch / (gsm.stem().string() + ".wav")).string();
+        const std::string convert = "sox '" + gsm.string() + "' -r 16000 -b 16 -c 1 '" + wav + "' pad 0.3 0.3";
+        std::vector<int16_t> pcm;
+        std::string error;
+        if (std::system(convert.c_str()) != 0 || !LoadWavMono16(wav, kRate, pcm, error)) pcm.clear();
+        return pcm;
     }
 };
 
@@ -458,13 +471,8 @@ TEST_F(RecognitionAccuracy, SentencesStretchedOverAShortPhraseInNoiseAreRefused)
     int refused = 0;
     uint32_t seed = 0;
     for (const char* name : {"agent-incorrect", "auth-incorrect", "conf-invalidpin", "invalid", "priv-introsaved"}) {
-        const std::string wav = dir / (std::string(name) + ".wav");
-        const std::string convert =
-            "sox '" + (prompts / name).string() + ".gsm' -r 16000 -b 16 -c 1 '" + wav + "' pad 0.3 0.3";
-        ASSERT_EQ(std::system(convert.c_str()), 0) << convert;
-        std::vector<int16_t> pcm;
-        std::string error;
-        ASSERT_TRUE(LoadWavMono16(wav, kRate, pcm, error)) << error;
+        const auto pcm = Prompt(prompts / (std::string(name) + ".gsm"), dir.Path());
+        ASSERT_FALSE(pcm.empty()) << name;
         for (const bool noisy : {false, true}) {
             auto heard = pcm;
             if (noisy) bench::AddPinkNoise(heard, 10.0, ++seed);
@@ -499,9 +507,9 @@ TEST_F(RecognitionAccuracy, LanguageChangedDuringAnUtteranceAppliesToTheNextOne)
     EXPECT_EQ(heard, "line three");
 }
 
-// A French model installed beside the English one is used for French, its dictionary
-// giving the pronunciations. Here the "French" model is the English one under another
-// name, with a dictionary in its phones, which is enough to show the switch.
+// A French model in its folder is used for French, its dictionary giving the
+// pronunciations. Here the "French" model is the English one under another name, with a
+// dictionary in its phones, which is enough to show the switch.
 TEST_F(RecognitionAccuracy, FrenchModelInTheModelFolderIsUsed) {
     namespace fs = std::filesystem;
     const PocketSphinxRecognition::Options defaults;
@@ -510,19 +518,59 @@ TEST_F(RecognitionAccuracy, FrenchModelInTheModelFolderIsUsed) {
     const testing::TempFolder scratch;  // removed however the test ends
     ASSERT_FALSE(scratch.Path().empty());
     const fs::path dir = scratch.Path();
-    fs::create_directory_symlink(english / defaults.acousticModel, dir / "en-us");
-    fs::create_symlink(english / defaults.dictionary, dir / defaults.dictionary);
     fs::create_directory_symlink(english / defaults.acousticModel, dir / "fr-fr");
     std::ofstream(dir / "fr.dict") << "ligne L AY N\ntrois TH R IY\ndeux T UW\n";
 
     testing::LogCapture log;
     auto options = Pushed();
-    options.modelDir = dir.string();
+    options.frenchModelDir = dir.string();
+    options.frenchMeanTransform.clear();  // learnt for another model
     PocketSphinxRecognition recogniser(options);
     recogniser.SetRecognitionLanguage("fr-FR");
     recogniser.SetGrammar({"ligne trois", "ligne deux"});
     EXPECT_EQ(Decode(recogniser, Say("line three", "en-EN")), "ligne trois");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Speech recognition in French uses the acoustic model fr-fr"));
+}
+
+// The French model hears numbers said by a person (Asterisk's French telephone voice, each
+// alone on a vocabulary of the numbers as words and digits) far better than the English
+// model does through the mapping: 7 of 15 against 3 in the benchmark.
+TEST_F(RecognitionAccuracy, TheFrenchModelHearsNumbersSaidByAPersonBetterThanTheMapping) {
+    const PocketSphinxRecognition::Options defaults;
+    if (!PocketSphinxRecognition::FrenchModelInstalled(defaults))
+        GTEST_SKIP() << "no French model in " << defaults.frenchModelDir << " (scripts/fetch-french-model)";
+    const fs::path digits = "/usr/share/asterisk/sounds/fr/digits";
+    if (!fs::exists(digits / "1.gsm")) GTEST_SKIP() << "no " << digits << " (Debian package asterisk-prompt-fr-armelle)";
+    const testing::TempFolder scratch;
+    ASSERT_FALSE(scratch.Path().empty());
+    std::vector<std::string> numbers;
+    for (size_t n = 0; n < kFrenchNumbers.size(); ++n) {
+        numbers.push_back(kFrenchNumbers[n]);
+        numbers.push_back(std::to_string(n + 1));
+    }
+    const auto rightWith = [&](PocketSphinxRecognition::Options options, std::string& misses) {
+        PocketSphinxRecognition recogniser(std::move(options));
+        recogniser.SetRecognitionLanguage("fr-FR");
+        recogniser.SetGrammar(numbers);
+        int right = 0;
+        for (size_t n = 0; n < kFrenchNumbers.size(); ++n) {
+            const auto pcm = Prompt(digits / (std::to_string(n + 1) + ".gsm"), scratch.Path());
+            EXPECT_FALSE(pcm.empty()) << n + 1;
+            const std::string heard = Decode(recogniser, pcm);
+            if (heard == kFrenchNumbers[n] || heard == std::to_string(n + 1)) ++right;
+            else misses += " " + kFrenchNumbers[n] + " -> " + heard + ";";
+        }
+        return right;
+    };
+    testing::LogCapture log;
+    auto withModel = Pushed();
+    withModel.frenchModelDir = defaults.frenchModelDir;
+    std::string modelMisses, mappingMisses;
+    const int model = rightWith(withModel, modelMisses);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Speech recognition in French uses the acoustic model fr-fr"));
+    const int mapping = rightWith(Pushed(), mappingMisses);
+    EXPECT_GE(model, 6) << modelMisses;
+    EXPECT_GE(model, mapping + 3) << "French model:" << modelMisses << "\nmapping:" << mappingMisses;
 }
 
 }  // namespace
