@@ -18,6 +18,7 @@
 #include <random>
 #include <set>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +46,26 @@ constexpr double kQuietLoudRms = 1400.0;
 constexpr size_t kLevelHistory = 9;
 
 // Dictionary words can be used as grammar tokens as they stand.
+// The first file of a model that is not the size scripts/fetch-french-model recorded in
+// the model's ".complete" ("SIZE PATH" lines after the address, paths inside `models`), or
+// empty. A model without that file is taken as it is. pocketsphinx crashes on some damaged
+// files (a truncated mdef), so a model that fails this is not loaded.
+std::string DamagedModelFile(const std::filesystem::path& models, const std::filesystem::path& model) {
+    std::ifstream manifest(model / ".complete");
+    if (!manifest) return {};
+    std::string line;
+    std::getline(manifest, line);  // the address it came from
+    while (std::getline(manifest, line)) {
+        std::istringstream fields(line);
+        std::uintmax_t size = 0;
+        std::string path;
+        if (!(fields >> size >> path)) return ".complete";
+        std::error_code ec;
+        if (std::filesystem::file_size(models / path, ec) != size || ec) return path;
+    }
+    return {};
+}
+
 bool PlainToken(const std::string& word) {
     for (char c : word) {
         if (c == ' ' || c == '(' || c == ')' || c == '\0') return false;
@@ -174,6 +195,7 @@ private:
     const Options& options_;
     std::unique_ptr<Engine> english_;
     std::unique_ptr<Engine> french_;
+    bool frenchDamaged_ = false;  // its files are not as fetched: never loaded
     Engine* engine_ = nullptr;
     Engine* nextEngine_ = nullptr;
     std::string language_ = "en";
@@ -792,17 +814,27 @@ void PocketSphinxRecognition::Decoder::SetLanguage(const std::string& code) {
     if (language == language_) return;
     language_ = language;
     Engine* wanted = english_.get();
-    if (language == "fr" && FrenchModelInstalled()) {
+    if (language == "fr" && FrenchModelInstalled() && !frenchDamaged_) {
+        const std::filesystem::path models(options_.frenchModelDir);
         if (!french_) {
-            french_ = std::make_unique<Engine>(options_, options_.frenchModelDir, options_.frenchAcousticModel,
-                                               options_.frenchDictionary, pronunciation::PhoneSet::French,
-                                               options_.frenchMeanTransform, options_.frenchAcousticModel);
-            if (french_->Ps() != nullptr) {
-                engine::Log::Info("Speech recognition in French uses the acoustic model " +
-                                  options_.frenchAcousticModel);
+            const std::string damaged = DamagedModelFile(models, models / options_.frenchAcousticModel);
+            if (!damaged.empty()) {
+                frenchDamaged_ = true;
+                engine::Log::Warning("Speech recognition: the French acoustic model in " + models.string() +
+                                     " is damaged (" + damaged +
+                                     " is not as fetched), so French is heard through the English model; "
+                                     "scripts/fetch-french-model fetches it again");
+            } else {
+                french_ = std::make_unique<Engine>(options_, options_.frenchModelDir, options_.frenchAcousticModel,
+                                                   options_.frenchDictionary, pronunciation::PhoneSet::French,
+                                                   options_.frenchMeanTransform, options_.frenchAcousticModel);
+                if (french_->Ps() != nullptr) {
+                    engine::Log::Info("Speech recognition in French uses the acoustic model " +
+                                      options_.frenchAcousticModel);
+                }
             }
         }
-        if (french_->Ps() != nullptr) wanted = french_.get();
+        if (french_ && french_->Ps() != nullptr) wanted = french_.get();
     }
     if (inUtterance_) {
         nextEngine_ = wanted;

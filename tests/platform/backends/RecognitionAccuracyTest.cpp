@@ -532,6 +532,29 @@ TEST_F(RecognitionAccuracy, FrenchModelInTheModelFolderIsUsed) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Speech recognition in French uses the acoustic model fr-fr"));
 }
 
+// A French model whose files are not the sizes its fetch recorded is not loaded (a
+// truncated mdef crashes pocketsphinx): French goes on through the English model.
+TEST_F(RecognitionAccuracy, ADamagedFrenchModelIsNotLoaded) {
+    const testing::TempFolder scratch;
+    ASSERT_FALSE(scratch.Path().empty());
+    const fs::path dir = scratch.Path();
+    fs::create_directory(dir / "fr-fr");
+    std::ofstream(dir / "fr-fr" / "mdef") << "BMDF";
+    std::ofstream(dir / "fr.dict") << "ligne ll ii gn\n";
+    std::ofstream(dir / "fr-fr" / ".complete") << "https://example.invalid/model.tgz\n2016378 fr-fr/mdef\n15 fr.dict\n";
+
+    testing::LogCapture log;
+    auto options = Pushed();
+    options.frenchModelDir = dir.string();
+    PocketSphinxRecognition recogniser(options);
+    recogniser.SetRecognitionLanguage("fr-FR");
+    recogniser.SetGrammar({"ligne trois", "ligne deux"});
+    EXPECT_EQ(Decode(recogniser, Say("ligne trois", "fr-FR")), "ligne trois");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "is damaged (fr-fr/mdef is not as fetched), so French is heard "
+                                                        "through the English model"));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "Speech recognition in French uses the acoustic model"));
+}
+
 // The French model hears numbers said by a person (Asterisk's French telephone voice, each
 // alone on a vocabulary of the numbers as words and digits) far better than the English
 // model does through the mapping: 9 of 15 against 3 in the benchmark.
