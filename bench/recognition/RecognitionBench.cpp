@@ -690,6 +690,7 @@ PocketSphinxRecognition::Options BenchOptions() {
     if (const char* f = std::getenv("BENCH_FLOOR")) options.noiseFloor = static_cast<float>(std::atof(f));
     // The noise suppressor's most attenuation in dB (0: off).
     if (const char* s = std::getenv("BENCH_SUPPRESS")) options.noiseSuppressDb = std::atoi(s);
+    if (const char* s = std::getenv("BENCH_SUPPRESS_FRM")) options.frenchModelNoiseSuppressDb = std::atoi(s);
     if (const char* t = std::getenv("BENCH_TAIL")) options.quietTailMs = std::atoi(t);
     // The longest the words may last: BENCH_SLOWEST="ms per-phone-ms"; "0": no limit.
     if (const char* l = std::getenv("BENCH_SLOWEST"))

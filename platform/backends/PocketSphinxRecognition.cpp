@@ -208,6 +208,7 @@ private:
         void operator()(SpeexPreprocessState* state) const { speex_preprocess_state_destroy(state); }
     };
     std::unique_ptr<SpeexPreprocessState, SuppressorDeleter> suppressor_;
+    bool suppressing_ = false;           // for the utterance under way
     std::vector<int16_t> unsuppressed_;  // less than a suppressor frame, waiting for more
     float suppressorGain_ = 1.0f;        // brings a quiet microphone up to the suppressor
     std::vector<int16_t> frame_;
@@ -880,23 +881,26 @@ void PocketSphinxRecognition::Decoder::Start() {
     unsuppressed_.clear();
     // Made once and kept: the room stays from one utterance to the next, and a suppressor
     // started afresh would learn it from the first words of a player who speaks at once.
-    if (options_.noiseSuppressDb < 0 && !suppressor_) {
+    // How far it may lower the noise depends on the model that hears the result.
+    int attenuation = french_ && engine_ == french_.get() ? options_.frenchModelNoiseSuppressDb
+                                                          : options_.noiseSuppressDb;
+    if (attenuation < 0 && !suppressor_) {
         suppressor_.reset(speex_preprocess_state_init(static_cast<int>(kDenoiseSamples), kSampleRate));
         if (suppressor_) {
             int on = 1;
-            int attenuation = options_.noiseSuppressDb;
             speex_preprocess_ctl(suppressor_.get(), SPEEX_PREPROCESS_SET_DENOISE, &on);
-            speex_preprocess_ctl(suppressor_.get(), SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &attenuation);
         } else {
             engine::Log::Warning("Speech recognition: no noise suppressor, the audio is decoded as it comes");
         }
     }
+    suppressing_ = suppressor_ && attenuation < 0;
+    if (suppressing_) speex_preprocess_ctl(suppressor_.get(), SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &attenuation);
     inUtterance_ = engine_->Ps() != nullptr && engine_->HasSearch() && engine_->StartUtterance();
 }
 
 void PocketSphinxRecognition::Decoder::Feed(const std::vector<int16_t>& audio) {
     if (!started_) return;
-    if (!suppressor_) {
+    if (!suppressing_) {
         FeedSuppressed(audio);
         return;
     }
@@ -1077,9 +1081,9 @@ std::map<std::string, std::vector<double>> PocketSphinxRecognition::DefaultAccep
     return {
         {"en", {1.040474, -0.0929495, 1.1631, 0.821884, 0.294859, 3.89618, 1.96819, 1.50479, -2.56659, 0.0831111}},
         {"fr", {0.622681, 0.596266, 1.53119, -0.516537, 0.545593, 1.43243, 1.23811, 0.483151, -1.2037, 0.100859}},
-        // The French model's, through its transform, fitted on espeak-ng's and MBROLA's French
-        // calibration voices together, as the bench decodes them with that model.
-        {"fr-fr", {2.12152, 0.708612, -0.26402, 1.10385, 0.149658, -1.03233, 0.824793, -0.486078, -1.29873, 0.0282312}},
+        // The French model's, through its transform and its lighter suppressor, fitted on
+        // espeak-ng's and MBROLA's French calibration voices together.
+        {"fr-fr", {0.723203, 0.749565, -0.302032, 1.17424, 0.118815, -0.370232, 0.508236, 0.0700865, -1.1746, 0.0166466}},
     };
 }
 

@@ -147,6 +147,10 @@ public:
         // SNR it lets the phrase search find far more, above all for voices made from
         // recorded speech; the acceptance rule was fitted with it on.
         int noiseSuppressDb = -15;
+        // The same for the French model, which hears more through a lighter suppressor: at
+        // 10 dB SNR the phrase search found 87.7 % of MBROLA's French calibration set at -6,
+        // 85.8 % at -15, 82.2 % with none; espeak-ng's 82.8 % against 81.0 %.
+        int frenchModelNoiseSuppressDb = -6;
         // How much of the quiet after the last words is decoded, in ms; the rest of a button
         // held down after speaking is left out. Negative: all of it. Off: with the rule
         // fitted again it refused too many answers said through the window's microphone.

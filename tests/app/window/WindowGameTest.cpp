@@ -723,6 +723,7 @@ TEST_F(WindowGameTest, AHeldSpeakButtonPlaysByVoiceThroughTheMicrophone) {
         EXPECT_EQ(game.Stop(), 0) << game.Log();
         const std::string log = game.Log();
         EXPECT_NE(log.find("Speech recognition: pocketsphinx on the microphone"), std::string::npos) << log;
+        EXPECT_NE(log.find("; French through the English model)"), std::string::npos) << log;  // --french-model none
         if (!HasFailure()) fs::remove_all(dir);
     }
 }

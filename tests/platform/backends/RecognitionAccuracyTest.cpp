@@ -557,7 +557,7 @@ TEST_F(RecognitionAccuracy, ADamagedFrenchModelIsNotLoaded) {
 
 // The French model hears numbers said by a person (Asterisk's French telephone voice, each
 // alone on a vocabulary of the numbers as words and digits) far better than the English
-// model does through the mapping: 9 of 15 against 3 in the benchmark.
+// model does through the mapping: 8 of 15 against 3 in the benchmark.
 TEST_F(RecognitionAccuracy, TheFrenchModelHearsNumbersSaidByAPersonBetterThanTheMapping) {
     const PocketSphinxRecognition::Options defaults;
     if (!PocketSphinxRecognition::FrenchModelInstalled(defaults))
