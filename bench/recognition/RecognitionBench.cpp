@@ -647,20 +647,19 @@ std::pair<T, T> OneOrTwo(const char* text, T first = T{}) {
 PocketSphinxRecognition::Options BenchOptions() {
     PocketSphinxRecognition::Options options;
     options.input = PocketSphinxRecognition::AudioInput::Pushed;
+    // "none" for a file or folder: none at all.
+    const auto path = [](const std::string& v) { return v == "none" ? std::string() : v; };
     // The French model's folder; "none": French through the English model.
-    if (const char* m = std::getenv("BENCH_FRENCH_MODEL_DIR"))
-        options.frenchModelDir = std::string(m) == "none" ? "" : m;
+    if (const char* m = std::getenv("BENCH_FRENCH_MODEL_DIR")) options.frenchModelDir = path(m);
     // The phone loop in the grammar: BENCH_PENALTY="p" for both languages, or "en fr";
-    // "none": no loop.
+    // "none": no loop. BENCH_PENALTY_FRM: the French model's.
+    const auto log10 = [](const std::string& v) { return v == "none" ? -INFINITY : std::atof(v.c_str()); };
     if (const char* p = std::getenv("BENCH_PENALTY")) {
         const auto [en, fr] = OneOrTwo<std::string>(p);
-        const auto log10 = [](const std::string& v) { return v == "none" ? -INFINITY : std::atof(v.c_str()); };
         options.outOfVocabularyPhoneLog10 = {{"en", log10(en)}, {"fr", log10(fr)}};
     }
-    // The French model's phone loop in the grammar, as BENCH_PENALTY.
     if (const char* p = std::getenv("BENCH_PENALTY_FRM"))
-        options.outOfVocabularyPhoneLog10[options.frenchAcousticModel] =
-            std::string(p) == "none" ? -INFINITY : std::atof(p);
+        options.outOfVocabularyPhoneLog10[options.frenchAcousticModel] = log10(p);
     // BENCH_VARIANTS="n" for both languages, or "en fr".
     if (const char* v = std::getenv("BENCH_VARIANTS")) {
         const auto [en, fr] = OneOrTwo<size_t>(v, 3);
@@ -697,10 +696,9 @@ PocketSphinxRecognition::Options BenchOptions() {
         std::tie(options.slowestWordsMs, options.slowestPhoneMs) = OneOrTwo<int>(l);
     if (const char* d = std::getenv("BENCH_DUMP")) options.grammarDumpPrefix = d;
     // The English model's mean transform: a file, or "none".
-    if (const char* t = std::getenv("BENCH_TRANSFORM")) options.meanTransform = std::string(t) == "none" ? "" : t;
+    if (const char* t = std::getenv("BENCH_TRANSFORM")) options.meanTransform = path(t);
     // The French model's.
-    if (const char* t = std::getenv("BENCH_FRENCH_TRANSFORM"))
-        options.frenchMeanTransform = std::string(t) == "none" ? "" : t;
+    if (const char* t = std::getenv("BENCH_FRENCH_TRANSFORM")) options.frenchMeanTransform = path(t);
     // Extra decoder settings: BENCH_DECODER="-beam 1e-60 -maxhmmpf -1".
     if (const char* d = std::getenv("BENCH_DECODER")) {
         std::istringstream in(d);

@@ -45,7 +45,6 @@ constexpr double kQuietLoudRms = 1400.0;
 // How many of the last utterances set the speech level the noise floor follows.
 constexpr size_t kLevelHistory = 9;
 
-// Dictionary words can be used as grammar tokens as they stand.
 // The first file of a model that is not the size scripts/fetch-french-model recorded in
 // the model's ".complete" ("SIZE PATH" lines after the address, paths inside `models`), or
 // empty. A model without that file is taken as it is. pocketsphinx crashes on some damaged
@@ -66,6 +65,7 @@ std::string DamagedModelFile(const std::filesystem::path& models, const std::fil
     return {};
 }
 
+// Dictionary words can be used as grammar tokens as they stand.
 bool PlainToken(const std::string& word) {
     for (char c : word) {
         if (c == ' ' || c == '(' || c == ')' || c == '\0') return false;
@@ -180,13 +180,14 @@ public:
 
 private:
     class Engine;
-    bool FrenchModelInstalled() const;
     void FeedSuppressed(std::span<const int16_t> audio);
     void Decode(std::span<const int16_t> samples);
     void MeasureFrame();
     // Its words last longer than anyone says them.
     bool TooSlow(const Evidence& evidence) const;
     bool Accepted(const Evidence& evidence) const;
+    // The rule of the model and language under way; null when there is none.
+    const std::vector<double>* Rule() const;
     // The rule's score `phrase` needs to be taken.
     double Needed(const std::string& phrase) const;
     double SignalToNoiseDb() const;
@@ -797,10 +798,6 @@ PocketSphinxRecognition::Decoder::Decoder(const Options& options)
 
 PocketSphinxRecognition::Decoder::~Decoder() = default;
 
-bool PocketSphinxRecognition::Decoder::FrenchModelInstalled() const {
-    return PocketSphinxRecognition::FrenchModelInstalled(options_);
-}
-
 bool PocketSphinxRecognition::FrenchModelInstalled(const Options& options) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -815,7 +812,7 @@ void PocketSphinxRecognition::Decoder::SetLanguage(const std::string& code) {
     if (language == language_) return;
     language_ = language;
     Engine* wanted = english_.get();
-    if (language == "fr" && FrenchModelInstalled() && !frenchDamaged_) {
+    if (language == "fr" && !frenchDamaged_ && PocketSphinxRecognition::FrenchModelInstalled(options_)) {
         const std::filesystem::path models(options_.frenchModelDir);
         if (!french_) {
             const std::string damaged = DamagedModelFile(models, models / options_.frenchAcousticModel);
@@ -882,8 +879,7 @@ void PocketSphinxRecognition::Decoder::Start() {
     // Made once and kept: the room stays from one utterance to the next, and a suppressor
     // started afresh would learn it from the first words of a player who speaks at once.
     // How far it may lower the noise depends on the model that hears the result.
-    int attenuation = french_ && engine_ == french_.get() ? options_.frenchModelNoiseSuppressDb
-                                                          : options_.noiseSuppressDb;
+    int attenuation = engine_ == french_.get() ? options_.frenchModelNoiseSuppressDb : options_.noiseSuppressDb;
     if (attenuation < 0 && !suppressor_) {
         suppressor_.reset(speex_preprocess_state_init(static_cast<int>(kDenoiseSamples), kSampleRate));
         if (suppressor_) {
@@ -1025,7 +1021,7 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
                     return std::string(text);
                 };
                 const double needed = Needed(out);
-                const double logit = evidence.Logit(options_.acceptWeights.at(engine_->RuleKey(language_)));
+                const double logit = evidence.Logit(*Rule());
                 std::string why = "rule score " + twoPlaces(logit);
                 if (needed != 0 && logit >= 0)
                     why += ", under the " + twoPlaces(needed) + " a command that cannot be undone needs";
@@ -1092,11 +1088,15 @@ bool PocketSphinxRecognition::Decoder::TooSlow(const Evidence& evidence) const {
     return evidence.wordFrames * kFrameMs > options_.slowestWordsMs + options_.slowestPhoneMs * evidence.phones;
 }
 
-bool PocketSphinxRecognition::Decoder::Accepted(const Evidence& evidence) const {
+const std::vector<double>* PocketSphinxRecognition::Decoder::Rule() const {
     const auto rule = options_.acceptWeights.find(engine_->RuleKey(language_));
-    if (!options_.rejectOutOfVocabulary || rule == options_.acceptWeights.end() || evidence.speechFrames == 0)
-        return true;
-    return evidence.Logit(rule->second) >= Needed(evidence.phrase);
+    return rule == options_.acceptWeights.end() ? nullptr : &rule->second;
+}
+
+bool PocketSphinxRecognition::Decoder::Accepted(const Evidence& evidence) const {
+    const auto* rule = Rule();
+    if (!options_.rejectOutOfVocabulary || rule == nullptr || evidence.speechFrames == 0) return true;
+    return evidence.Logit(*rule) >= Needed(evidence.phrase);
 }
 
 double PocketSphinxRecognition::Decoder::Needed(const std::string& phrase) const {

@@ -567,9 +567,12 @@ TEST_F(RecognitionAccuracy, TheFrenchModelHearsNumbersSaidByAPersonBetterThanThe
     const testing::TempFolder scratch;
     ASSERT_FALSE(scratch.Path().empty());
     std::vector<std::string> numbers;
+    std::vector<std::vector<int16_t>> said;
     for (size_t n = 0; n < kFrenchNumbers.size(); ++n) {
         numbers.push_back(kFrenchNumbers[n]);
         numbers.push_back(std::to_string(n + 1));
+        said.push_back(Prompt(digits / (std::to_string(n + 1) + ".gsm"), scratch.Path()));
+        EXPECT_FALSE(said.back().empty()) << n + 1;
     }
     const auto rightWith = [&](PocketSphinxRecognition::Options options, std::string& misses) {
         PocketSphinxRecognition recogniser(std::move(options));
@@ -577,9 +580,7 @@ TEST_F(RecognitionAccuracy, TheFrenchModelHearsNumbersSaidByAPersonBetterThanThe
         recogniser.SetGrammar(numbers);
         int right = 0;
         for (size_t n = 0; n < kFrenchNumbers.size(); ++n) {
-            const auto pcm = Prompt(digits / (std::to_string(n + 1) + ".gsm"), scratch.Path());
-            EXPECT_FALSE(pcm.empty()) << n + 1;
-            const std::string heard = Decode(recogniser, pcm);
+            const std::string heard = Decode(recogniser, said[n]);
             if (heard == kFrenchNumbers[n] || heard == std::to_string(n + 1)) ++right;
             else misses += " " + kFrenchNumbers[n] + " -> " + heard + ";";
         }
