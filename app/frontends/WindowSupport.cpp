@@ -27,14 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool AcousticModelInstalled(std::string& where) {
-    const platform::PocketSphinxRecognition::Options defaults;
-    const fs::path dir(defaults.modelDir);
-    where = (dir / defaults.acousticModel).string();
-    std::error_code ec;
-    return fs::is_directory(dir / defaults.acousticModel, ec) && fs::is_regular_file(dir / defaults.dictionary, ec);
-}
-
 void CollectTargets(const SceneObject& object, const std::set<const SceneObject*>& cells, ordered_json& out) {
     if (!object.activeInHierarchy()) return;
     if (object.GetComponent<engine::ui::PointerHandler>() != nullptr && !cells.contains(&object)) {
@@ -65,16 +57,16 @@ void CollectTargets(const SceneObject& object, const std::set<const SceneObject*
 RecognitionChoice ChooseRecognition(bool typedAsked, const platform::IPermissions& permissions,
                                     const std::optional<std::string>& frenchModelDir) {
     RecognitionChoice choice;
-    std::string model;
+    platform::PocketSphinxRecognition::Options options;
+    if (frenchModelDir) options.frenchModelDir = *frenchModelDir;
+    const std::string model = (fs::path(options.modelDir) / options.acousticModel).string();
     if (typedAsked) {
         choice.why = "typed lines, as --typed-speech asks";
     } else if (!permissions.HasPermission(platform::kRecordAudioPermission)) {
         choice.why = "typed lines, since no audio capture device was found";
-    } else if (!AcousticModelInstalled(model)) {
+    } else if (!platform::PocketSphinxRecognition::EnglishModelInstalled(options)) {
         choice.why = "typed lines, since no acoustic model is installed at " + model;
     } else {
-        platform::PocketSphinxRecognition::Options options;
-        if (frenchModelDir) options.frenchModelDir = *frenchModelDir;
         const std::string french = (fs::path(options.frenchModelDir) / options.frenchAcousticModel).string();
         choice.why = "pocketsphinx on the microphone (acoustic model " + model + "; French " +
                      (platform::PocketSphinxRecognition::FrenchModelInstalled(options)

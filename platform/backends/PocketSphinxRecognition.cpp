@@ -223,21 +223,53 @@ private:
     std::normal_distribution<float> noise_{0.0f, 1.0f};
 };
 
+namespace {
+
+// An acoustic model as the options name it, and what goes with it.
+struct ModelFiles {
+    std::string dir, acoustic, dictionary;
+    pronunciation::PhoneSet phoneSet;
+    std::string meanTransform;
+    // Names the rule and the phone loop of a model other than the English one; empty:
+    // those of the recognition language.
+    std::string ruleKey;
+    // How far the noise suppressor may lower the noise of the audio this model hears.
+    int noiseSuppressDb;
+};
+
+ModelFiles EnglishModel(const PocketSphinxRecognition::Options& o) {
+    return {o.modelDir, o.acousticModel, o.dictionary, pronunciation::PhoneSet::English, o.meanTransform, {},
+            o.noiseSuppressDb};
+}
+
+ModelFiles FrenchModel(const PocketSphinxRecognition::Options& o) {
+    return {o.frenchModelDir,      o.frenchAcousticModel, o.frenchDictionary,           pronunciation::PhoneSet::French,
+            o.frenchMeanTransform, o.frenchAcousticModel, o.frenchModelNoiseSuppressDb};
+}
+
+bool Installed(const ModelFiles& model) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir(model.dir);
+    return !model.dir.empty() && !model.acoustic.empty() && fs::is_directory(dir / model.acoustic, ec) &&
+           fs::is_regular_file(dir / model.dictionary, ec);
+}
+
+}  // namespace
+
 // One acoustic model with its dictionary and its grammar searches.
 class PocketSphinxRecognition::Decoder::Engine {
 public:
-    // `ruleKey` names the rule and the phone loop of a model other than the English one;
-    // empty: those of the recognition language.
-    Engine(const Options& options, const std::string& modelDir, const std::string& acousticModel,
-           const std::string& dictionary, pronunciation::PhoneSet phoneSet, const std::string& meanTransform = {},
-           std::string ruleKey = {})
-        : options_(options), phoneSet_(phoneSet), ruleKey_(std::move(ruleKey)) {
+    Engine(const Options& options, const ModelFiles& model)
+        : options_(options),
+          phoneSet_(model.phoneSet),
+          ruleKey_(model.ruleKey),
+          noiseSuppressDb_(model.noiseSuppressDb) {
         namespace fs = std::filesystem;
-        const fs::path dir(modelDir);
-        const std::string hmm = (dir / acousticModel).string();
-        const std::string dict = (dir / dictionary).string();
-        std::error_code ec;
-        if (!fs::is_directory(hmm, ec) || !fs::is_regular_file(dict, ec)) {
+        const fs::path dir(model.dir);
+        const std::string hmm = (dir / model.acoustic).string();
+        const std::string dict = (dir / model.dictionary).string();
+        if (!Installed(model)) {
             error_ = "Speech recognition is unavailable: no acoustic model at " + hmm;
             engine::Log::Error(error_);
             return;
@@ -252,7 +284,8 @@ public:
             std::lock_guard lock(LibraryMutex());
             config_ = Configure(hmm, wordsAdded_ ? std::string() : dict, lm, PhraseSettings());
             if (config_ != nullptr) ps_ = ps_init(config_);
-            if (ps_ != nullptr && !meanTransform.empty()) transform_ = ReadMeanTransform(meanTransform, ps_);
+            if (ps_ != nullptr && !model.meanTransform.empty())
+                transform_ = ReadMeanTransform(model.meanTransform, ps_);
             if (transform_ != nullptr) transform_ = ps_update_mllr(ps_, ps_mllr_retain(transform_));
         }
         if (ps_ == nullptr) {
@@ -311,6 +344,7 @@ public:
 
     ps_decoder_t* Ps() const { return ps_; }
     const std::string& RuleKey(const std::string& language) const { return ruleKey_.empty() ? language : ruleKey_; }
+    int NoiseSuppressDb() const { return noiseSuppressDb_; }
     bool HeardSpeech() const { return heardSpeech_; }
     const std::string& Error() const { return error_; }
     bool HasSearch() const { return hasSearch_; }
@@ -767,6 +801,7 @@ private:
     const Options& options_;
     pronunciation::PhoneSet phoneSet_;
     std::string ruleKey_;
+    int noiseSuppressDb_;
     cmd_ln_t* config_ = nullptr;
     cmd_ln_t* loopConfig_ = nullptr;
     ps_mllr_t* transform_ = nullptr;  // one reference here, one in each decoder
@@ -791,21 +826,17 @@ private:
 
 PocketSphinxRecognition::Decoder::Decoder(const Options& options)
     : options_(options), tail_(size_t(std::max(options.quietTailMs, 0)) * kSampleRate / 1000) {
-    english_ = std::make_unique<Engine>(options_, options_.modelDir, options_.acousticModel, options_.dictionary,
-                                        pronunciation::PhoneSet::English, options_.meanTransform);
+    english_ = std::make_unique<Engine>(options_, EnglishModel(options_));
     engine_ = english_.get();
 }
 
 PocketSphinxRecognition::Decoder::~Decoder() = default;
 
-bool PocketSphinxRecognition::FrenchModelInstalled(const Options& options) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path dir(options.frenchModelDir);
-    return !options.frenchModelDir.empty() && !options.frenchAcousticModel.empty() &&
-           fs::is_directory(dir / options.frenchAcousticModel, ec) &&
-           fs::is_regular_file(dir / options.frenchDictionary, ec);
+bool PocketSphinxRecognition::EnglishModelInstalled(const Options& options) {
+    return Installed(EnglishModel(options));
 }
+
+bool PocketSphinxRecognition::FrenchModelInstalled(const Options& options) { return Installed(FrenchModel(options)); }
 
 void PocketSphinxRecognition::Decoder::SetLanguage(const std::string& code) {
     const std::string language = espeak::LanguageOf(code);
@@ -823,9 +854,7 @@ void PocketSphinxRecognition::Decoder::SetLanguage(const std::string& code) {
                                      " is not as fetched), so French is heard through the English model; "
                                      "scripts/fetch-french-model fetches it again");
             } else {
-                french_ = std::make_unique<Engine>(options_, options_.frenchModelDir, options_.frenchAcousticModel,
-                                                   options_.frenchDictionary, pronunciation::PhoneSet::French,
-                                                   options_.frenchMeanTransform, options_.frenchAcousticModel);
+                french_ = std::make_unique<Engine>(options_, FrenchModel(options_));
                 if (french_->Ps() != nullptr) {
                     engine::Log::Info("Speech recognition in French uses the acoustic model " +
                                       options_.frenchAcousticModel);
@@ -879,7 +908,7 @@ void PocketSphinxRecognition::Decoder::Start() {
     // Made once and kept: the room stays from one utterance to the next, and a suppressor
     // started afresh would learn it from the first words of a player who speaks at once.
     // How far it may lower the noise depends on the model that hears the result.
-    int attenuation = engine_ == french_.get() ? options_.frenchModelNoiseSuppressDb : options_.noiseSuppressDb;
+    int attenuation = engine_->NoiseSuppressDb();
     if (attenuation < 0 && !suppressor_) {
         suppressor_.reset(speex_preprocess_state_init(static_cast<int>(kDenoiseSamples), kSampleRate));
         if (suppressor_) {

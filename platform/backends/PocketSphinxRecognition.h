@@ -172,6 +172,8 @@ public:
 
     PocketSphinxRecognition();
     explicit PocketSphinxRecognition(Options options);
+    // Whether the English model is there; without it nothing is heard.
+    static bool EnglishModelInstalled(const Options& options);
     // Whether French will be heard with a French model rather than through the English one.
     static bool FrenchModelInstalled(const Options& options);
     ~PocketSphinxRecognition() override;
