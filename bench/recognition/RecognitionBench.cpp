@@ -704,6 +704,13 @@ PocketSphinxRecognition::Options BenchOptions() {
         std::istringstream in(d);
         for (std::string name, value; in >> name >> value;) options.decoderSettings.emplace_back(name, value);
     }
+    // The French model's alone: BENCH_DECODER_FRM="-silprob 1.0"; "none": none.
+    if (const char* d = std::getenv("BENCH_DECODER_FRM")) {
+        options.frenchModelDecoderSettings.clear();
+        std::istringstream in(d);
+        for (std::string name, value; in >> name >> value;)
+            options.frenchModelDecoderSettings.emplace_back(name, value);
+    }
     return options;
 }
 

@@ -45,23 +45,39 @@ constexpr double kQuietLoudRms = 1400.0;
 // How many of the last utterances set the speech level the noise floor follows.
 constexpr size_t kLevelHistory = 9;
 
-// The first file of a model that is not the size scripts/fetch-french-model recorded in
-// the model's ".complete" ("SIZE PATH" lines after the address, paths inside `models`), or
-// empty. A model without that file is taken as it is. pocketsphinx crashes on some damaged
-// files (a truncated mdef), so a model that fails this is not loaded.
-std::string DamagedModelFile(const std::filesystem::path& models, const std::filesystem::path& model) {
-    std::ifstream manifest(model / ".complete");
-    if (!manifest) return {};
-    std::string line;
-    std::getline(manifest, line);  // the address it came from
-    while (std::getline(manifest, line)) {
-        std::istringstream fields(line);
-        std::uintmax_t size = 0;
-        std::string path;
-        if (!(fields >> size >> path)) return ".complete";
-        std::error_code ec;
-        if (std::filesystem::file_size(models / path, ec) != size || ec) return path;
+// The first file pocketsphinx needs that a model folder lacks, or empty. pocketsphinx ends
+// the whole process when one is missing, so such a model is not loaded.
+std::string MissingModelFile(const std::filesystem::path& model) {
+    std::error_code ec;
+    for (const char* name : {"mdef", "means", "variances", "transition_matrices"}) {
+        if (!std::filesystem::is_regular_file(model / name, ec)) return name;
     }
+    if (!std::filesystem::is_regular_file(model / "sendump", ec) &&
+        !std::filesystem::is_regular_file(model / "mixture_weights", ec))
+        return "sendump";
+    return {};
+}
+
+// Why a model should not be loaded ("fr-fr/mdef is not as fetched"), or empty: a file
+// pocketsphinx needs is missing, or one is not the size scripts/fetch-french-model
+// recorded in the model's ".complete" ("SIZE PATH" lines after the address, paths inside
+// `models`). A model without that record is taken as it is. pocketsphinx crashes on some
+// damaged files (a truncated mdef).
+std::string ModelDamage(const std::filesystem::path& models, const std::filesystem::path& model) {
+    if (std::ifstream manifest(model / ".complete"); manifest) {
+        std::string line;
+        std::getline(manifest, line);  // the address it came from
+        while (std::getline(manifest, line)) {
+            std::istringstream fields(line);
+            std::uintmax_t size = 0;
+            std::string path;
+            if (!(fields >> size >> path)) return ".complete is not as fetched";
+            std::error_code ec;
+            if (std::filesystem::file_size(models / path, ec) != size || ec) return path + " is not as fetched";
+        }
+    }
+    if (const std::string missing = MissingModelFile(model); !missing.empty())
+        return (model.filename() / missing).string() + " is missing";
     return {};
 }
 
@@ -235,6 +251,8 @@ struct ModelFiles {
     std::string ruleKey;
     // How far the noise suppressor may lower the noise of the audio this model hears.
     int noiseSuppressDb;
+    // Its phrase search's own settings, after those of every model.
+    std::vector<std::pair<std::string, std::string>> decoderSettings = {};
 };
 
 ModelFiles EnglishModel(const PocketSphinxRecognition::Options& o) {
@@ -244,7 +262,7 @@ ModelFiles EnglishModel(const PocketSphinxRecognition::Options& o) {
 
 ModelFiles FrenchModel(const PocketSphinxRecognition::Options& o) {
     return {o.frenchModelDir,      o.frenchAcousticModel, o.frenchDictionary,           pronunciation::PhoneSet::French,
-            o.frenchMeanTransform, o.frenchAcousticModel, o.frenchModelNoiseSuppressDb};
+            o.frenchMeanTransform, o.frenchAcousticModel, o.frenchModelNoiseSuppressDb, o.frenchModelDecoderSettings};
 }
 
 bool Installed(const ModelFiles& model) {
@@ -264,13 +282,19 @@ public:
         : options_(options),
           phoneSet_(model.phoneSet),
           ruleKey_(model.ruleKey),
-          noiseSuppressDb_(model.noiseSuppressDb) {
+          noiseSuppressDb_(model.noiseSuppressDb),
+          decoderSettings_(model.decoderSettings) {
         namespace fs = std::filesystem;
         const fs::path dir(model.dir);
         const std::string hmm = (dir / model.acoustic).string();
         const std::string dict = (dir / model.dictionary).string();
         if (!Installed(model)) {
             error_ = "Speech recognition is unavailable: no acoustic model at " + hmm;
+            engine::Log::Error(error_);
+            return;
+        }
+        if (const std::string missing = MissingModelFile(hmm); !missing.empty()) {
+            error_ = "Speech recognition is unavailable: the acoustic model at " + hmm + " has no " + missing;
             engine::Log::Error(error_);
             return;
         }
@@ -327,6 +351,7 @@ public:
     std::vector<std::pair<std::string, std::string>> PhraseSettings() const {
         auto settings = PocketSphinxRecognition::PhraseSearchSettings();
         settings.insert(settings.end(), options_.decoderSettings.begin(), options_.decoderSettings.end());
+        settings.insert(settings.end(), decoderSettings_.begin(), decoderSettings_.end());
         return settings;
     }
 
@@ -802,6 +827,7 @@ private:
     pronunciation::PhoneSet phoneSet_;
     std::string ruleKey_;
     int noiseSuppressDb_;
+    std::vector<std::pair<std::string, std::string>> decoderSettings_;
     cmd_ln_t* config_ = nullptr;
     cmd_ln_t* loopConfig_ = nullptr;
     ps_mllr_t* transform_ = nullptr;  // one reference here, one in each decoder
@@ -846,12 +872,12 @@ void PocketSphinxRecognition::Decoder::SetLanguage(const std::string& code) {
     if (language == "fr" && !frenchDamaged_ && PocketSphinxRecognition::FrenchModelInstalled(options_)) {
         const std::filesystem::path models(options_.frenchModelDir);
         if (!french_) {
-            const std::string damaged = DamagedModelFile(models, models / options_.frenchAcousticModel);
+            const std::string damaged = ModelDamage(models, models / options_.frenchAcousticModel);
             if (!damaged.empty()) {
                 frenchDamaged_ = true;
                 engine::Log::Warning("Speech recognition: the French acoustic model in " + models.string() +
                                      " is damaged (" + damaged +
-                                     " is not as fetched), so French is heard through the English model; "
+                                     "), so French is heard through the English model; "
                                      "scripts/fetch-french-model fetches it again");
             } else {
                 french_ = std::make_unique<Engine>(options_, FrenchModel(options_));

@@ -151,6 +151,11 @@ public:
         // 10 dB SNR the phrase search found 87.7 % of MBROLA's French calibration set at -6,
         // 85.8 % at -15, 82.2 % with none; espeak-ng's 82.8 % against 81.0 %.
         int frenchModelNoiseSuppressDb = -6;
+        // pocketsphinx settings of the French model's phrase search, after decoderSettings.
+        // None: a likelier silence or a cost per phone lets its search find far more words
+        // said by people in noise, but through the rule, fitted again, no more are taken
+        // for as many wrong ones (docs/performance.md).
+        std::vector<std::pair<std::string, std::string>> frenchModelDecoderSettings;
         // How much of the quiet after the last words is decoded, in ms; the rest of a button
         // held down after speaking is left out. Negative: all of it. Off: with the rule
         // fitted again it refused too many answers said through the window's microphone.

@@ -532,27 +532,50 @@ TEST_F(RecognitionAccuracy, FrenchModelInTheModelFolderIsUsed) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Speech recognition in French uses the acoustic model fr-fr"));
 }
 
-// A French model whose files are not the sizes its fetch recorded is not loaded (a
-// truncated mdef crashes pocketsphinx): French goes on through the English model.
+// A French model whose files are not the sizes its fetch recorded, or that lacks one, is
+// not loaded (pocketsphinx crashes on a truncated mdef and ends the process when a file
+// is missing): French goes on through the English model.
 TEST_F(RecognitionAccuracy, ADamagedFrenchModelIsNotLoaded) {
-    const testing::TempFolder scratch;
-    ASSERT_FALSE(scratch.Path().empty());
-    const fs::path dir = scratch.Path();
-    fs::create_directory(dir / "fr-fr");
-    std::ofstream(dir / "fr-fr" / "mdef") << "BMDF";
-    std::ofstream(dir / "fr.dict") << "ligne ll ii gn\n";
-    std::ofstream(dir / "fr-fr" / ".complete") << "https://example.invalid/model.tgz\n2016378 fr-fr/mdef\n15 fr.dict\n";
+    struct Case {
+        const char* name;
+        bool recorded;  // the fetch's record of the sizes
+        const char* why;
+    };
+    const PocketSphinxRecognition::Options defaults;
+    const fs::path installed = fs::path(defaults.frenchModelDir) / defaults.frenchAcousticModel;
+    for (const Case& c : {Case{"cut short", true, "fr-fr/mdef is not as fetched"},
+                          Case{"without its mixture weights", false, "fr-fr/sendump is missing"}}) {
+        SCOPED_TRACE(c.name);
+        const testing::TempFolder scratch;
+        ASSERT_FALSE(scratch.Path().empty());
+        const fs::path dir = scratch.Path();
+        fs::create_directory(dir / "fr-fr");
+        if (c.recorded) {
+            std::ofstream(dir / "fr-fr" / "mdef") << "BMDF";
+        } else {
+            // The installed model but one file: pocketsphinx exits when it opens the rest.
+            if (!PocketSphinxRecognition::FrenchModelInstalled(defaults)) continue;
+            for (const auto& file : fs::directory_iterator(installed)) {
+                if (file.path().filename() != "sendump" && file.path().filename() != ".complete")
+                    fs::create_symlink(file.path(), dir / "fr-fr" / file.path().filename());
+            }
+        }
+        std::ofstream(dir / "fr.dict") << "ligne ll ii gn\n";
+        if (c.recorded)
+            std::ofstream(dir / "fr-fr" / ".complete")
+                << "https://example.invalid/model.tgz\n2016378 fr-fr/mdef\n15 fr.dict\n";
 
-    testing::LogCapture log;
-    auto options = Pushed();
-    options.frenchModelDir = dir.string();
-    PocketSphinxRecognition recogniser(options);
-    recogniser.SetRecognitionLanguage("fr-FR");
-    recogniser.SetGrammar({"ligne trois", "ligne deux"});
-    EXPECT_EQ(Decode(recogniser, Say("ligne trois", "fr-FR")), "ligne trois");
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "is damaged (fr-fr/mdef is not as fetched), so French is heard "
-                                                        "through the English model"));
-    EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "Speech recognition in French uses the acoustic model"));
+        testing::LogCapture log;
+        auto options = Pushed();
+        options.frenchModelDir = dir.string();
+        PocketSphinxRecognition recogniser(options);
+        recogniser.SetRecognitionLanguage("fr-FR");
+        recogniser.SetGrammar({"ligne trois", "ligne deux"});
+        EXPECT_EQ(Decode(recogniser, Say("ligne trois", "fr-FR")), "ligne trois");
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                                 std::string("is damaged (") + c.why + "), so French is heard through the English model"));
+        EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "Speech recognition in French uses the acoustic model"));
+    }
 }
 
 // The French model hears numbers said by a person (Asterisk's French telephone voice, each
