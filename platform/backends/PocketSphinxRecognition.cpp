@@ -45,8 +45,8 @@ constexpr double kQuietLoudRms = 1400.0;
 // How many of the last utterances set the speech level the noise floor follows.
 constexpr size_t kLevelHistory = 9;
 
-// The first file pocketsphinx needs that a model folder lacks, or empty. pocketsphinx ends
-// the whole process when one is missing, so such a model is not loaded.
+// The first file pocketsphinx needs that a model folder lacks, or empty. Without the
+// mixture weights pocketsphinx ends the whole process, so such a model is not loaded.
 std::string MissingModelFile(const std::filesystem::path& model) {
     std::error_code ec;
     for (const char* name : {"mdef", "means", "variances", "transition_matrices"}) {

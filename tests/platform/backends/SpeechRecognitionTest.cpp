@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/backends/PcmAudio.h"
 #include "platform/backends/PocketSphinxRecognition.h"
 #include "platform/backends/Pronunciation.h"
+#include "tests/platform/TempFolder.h"
 #include "tests/platform/backends/BackendsTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -274,17 +276,38 @@ TEST_F(SpeechRecognition, FailuresAreReportedAsErrors) {
                                                       "Speech recognition has no vocabulary to listen for"}));
 }
 
+// No model, or one without its mixture weights (on which pocketsphinx ends the process).
 TEST_F(SpeechRecognition, MissingModelGivesAnErrorNotACrash) {
-    testing::LogCapture log;
-    auto options = Pushed();
-    options.modelDir = "/nonexistent/model";
-    PocketSphinxRecognition recogniser(options);
-    Listen(recogniser);
-    recogniser.SetGrammar({"next word"});
-    Utter(recogniser, Say("next word"));
-    ASSERT_EQ(heard.errors.size(), 1u);
-    EXPECT_NE(heard.errors[0].find("no acoustic model"), std::string::npos) << heard.errors[0];
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Speech recognition is unavailable"));
+    namespace fs = std::filesystem;
+    const PocketSphinxRecognition::Options defaults;
+    const testing::TempFolder scratch;
+    ASSERT_FALSE(scratch.Path().empty());
+    const fs::path copy = scratch.Path();
+    fs::create_directory(copy / defaults.acousticModel);
+    for (const auto& file : fs::directory_iterator(fs::path(defaults.modelDir) / defaults.acousticModel)) {
+        if (file.path().filename() != "sendump")
+            fs::create_symlink(file.path(), copy / defaults.acousticModel / file.path().filename());
+    }
+    fs::create_symlink(fs::path(defaults.modelDir) / defaults.dictionary, copy / defaults.dictionary);
+    struct Case {
+        std::string modelDir;
+        const char* error;
+    };
+    for (const Case& c : {Case{"/nonexistent/model", "no acoustic model"},
+                          Case{copy.string(), "has no sendump"}}) {
+        SCOPED_TRACE(c.modelDir);
+        heard = {};
+        testing::LogCapture log;
+        auto options = Pushed();
+        options.modelDir = c.modelDir;
+        PocketSphinxRecognition recogniser(options);
+        Listen(recogniser);
+        recogniser.SetGrammar({"next word"});
+        Utter(recogniser, Say("next word"));
+        ASSERT_EQ(heard.errors.size(), 1u);
+        EXPECT_NE(heard.errors[0].find(c.error), std::string::npos) << heard.errors[0];
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Speech recognition is unavailable"));
+    }
 }
 
 TEST_F(SpeechRecognition, AMeanTransformThatDoesNotFitIsLoggedAndTheModelUsedAsItIs) {
