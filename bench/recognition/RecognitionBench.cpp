@@ -644,6 +644,12 @@ std::pair<T, T> OneOrTwo(const char* text, T first = T{}) {
 }
 
 // The recogniser's settings, with the overrides experiments give in the environment.
+// pocketsphinx settings as "-name value -name value", added to `to` ("none" adds none).
+void AddSettings(const char* text, std::vector<std::pair<std::string, std::string>>& to) {
+    std::istringstream in(text);
+    for (std::string name, value; in >> name >> value;) to.emplace_back(name, value);
+}
+
 PocketSphinxRecognition::Options BenchOptions() {
     PocketSphinxRecognition::Options options;
     options.input = PocketSphinxRecognition::AudioInput::Pushed;
@@ -681,10 +687,7 @@ PocketSphinxRecognition::Options BenchOptions() {
         std::istringstream in(a);
         for (double w; in >> w;) weights.push_back(w);
     }
-    if (const char* d = std::getenv("BENCH_PHONE_DECODER")) {
-        std::istringstream in(d);
-        for (std::string name, value; in >> name >> value;) options.phoneDecoderSettings.emplace_back(name, value);
-    }
+    if (const char* d = std::getenv("BENCH_PHONE_DECODER")) AddSettings(d, options.phoneDecoderSettings);
     if (std::getenv("BENCH_WHOLE") != nullptr) options.wholeUtterance = true;
     if (const char* f = std::getenv("BENCH_FLOOR")) options.noiseFloor = static_cast<float>(std::atof(f));
     // The noise suppressor's most attenuation in dB (0: off).
@@ -700,16 +703,11 @@ PocketSphinxRecognition::Options BenchOptions() {
     // The French model's.
     if (const char* t = std::getenv("BENCH_FRENCH_TRANSFORM")) options.frenchMeanTransform = path(t);
     // Extra decoder settings: BENCH_DECODER="-beam 1e-60 -maxhmmpf -1".
-    if (const char* d = std::getenv("BENCH_DECODER")) {
-        std::istringstream in(d);
-        for (std::string name, value; in >> name >> value;) options.decoderSettings.emplace_back(name, value);
-    }
+    if (const char* d = std::getenv("BENCH_DECODER")) AddSettings(d, options.decoderSettings);
     // The French model's alone: BENCH_DECODER_FRM="-silprob 1.0"; "none": none.
     if (const char* d = std::getenv("BENCH_DECODER_FRM")) {
         options.frenchModelDecoderSettings.clear();
-        std::istringstream in(d);
-        for (std::string name, value; in >> name >> value;)
-            options.frenchModelDecoderSettings.emplace_back(name, value);
+        AddSettings(d, options.frenchModelDecoderSettings);
     }
     return options;
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace echogrid::testing {
@@ -19,6 +22,17 @@ inline bool PollUntil(const std::function<void()>& poll, const std::function<boo
     }
     poll();
     return done();
+}
+
+// `to` made a copy of the acoustic model folder `from` by symlinks, but for the files
+// named in `leftOut`: a model that lacks them, without copying megabytes.
+inline void LinkModelWithout(const std::filesystem::path& from, const std::filesystem::path& to,
+                             const std::set<std::string>& leftOut) {
+    std::filesystem::create_directory(to);
+    for (const auto& file : std::filesystem::directory_iterator(from)) {
+        if (!leftOut.contains(file.path().filename().string()))
+            std::filesystem::create_symlink(file.path(), to / file.path().filename());
+    }
 }
 
 }  // namespace echogrid::testing

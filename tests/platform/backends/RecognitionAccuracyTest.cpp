@@ -549,16 +549,13 @@ TEST_F(RecognitionAccuracy, ADamagedFrenchModelIsNotLoaded) {
         const testing::TempFolder scratch;
         ASSERT_FALSE(scratch.Path().empty());
         const fs::path dir = scratch.Path();
-        fs::create_directory(dir / "fr-fr");
         if (c.recorded) {
+            fs::create_directory(dir / "fr-fr");
             std::ofstream(dir / "fr-fr" / "mdef") << "BMDF";
         } else {
             // The installed model but one file: pocketsphinx exits when it opens the rest.
             if (!PocketSphinxRecognition::FrenchModelInstalled(defaults)) continue;
-            for (const auto& file : fs::directory_iterator(installed)) {
-                if (file.path().filename() != "sendump" && file.path().filename() != ".complete")
-                    fs::create_symlink(file.path(), dir / "fr-fr" / file.path().filename());
-            }
+            testing::LinkModelWithout(installed, dir / "fr-fr", {"sendump", ".complete"});
         }
         std::ofstream(dir / "fr.dict") << "ligne ll ii gn\n";
         if (c.recorded)

@@ -283,11 +283,8 @@ TEST_F(SpeechRecognition, MissingModelGivesAnErrorNotACrash) {
     const testing::TempFolder scratch;
     ASSERT_FALSE(scratch.Path().empty());
     const fs::path copy = scratch.Path();
-    fs::create_directory(copy / defaults.acousticModel);
-    for (const auto& file : fs::directory_iterator(fs::path(defaults.modelDir) / defaults.acousticModel)) {
-        if (file.path().filename() != "sendump")
-            fs::create_symlink(file.path(), copy / defaults.acousticModel / file.path().filename());
-    }
+    testing::LinkModelWithout(fs::path(defaults.modelDir) / defaults.acousticModel, copy / defaults.acousticModel,
+                              {"sendump"});
     fs::create_symlink(fs::path(defaults.modelDir) / defaults.dictionary, copy / defaults.dictionary);
     struct Case {
         std::string modelDir;
