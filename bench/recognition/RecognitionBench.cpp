@@ -698,6 +698,13 @@ PocketSphinxRecognition::Options BenchOptions() {
     if (const char* l = std::getenv("BENCH_SLOWEST"))
         std::tie(options.slowestWordsMs, options.slowestPhoneMs) = OneOrTwo<int>(l);
     if (const char* d = std::getenv("BENCH_DUMP")) options.grammarDumpPrefix = d;
+    // The frequency warps the English model also hears through: BENCH_WARPS="1.1 1.2"; "none": none.
+    if (const char* w = std::getenv("BENCH_WARPS")) {
+        options.speakerWarps.clear();
+        std::istringstream in(w);
+        for (double v; in >> v;) options.speakerWarps.push_back(v);
+    }
+    if (const char* h = std::getenv("BENCH_WARP_HISTORY")) options.warpHistory = size_t(std::max(1, std::atoi(h)));
     // The English model's mean transform: a file, or "none".
     if (const char* t = std::getenv("BENCH_TRANSFORM")) options.meanTransform = path(t);
     // The French model's.
@@ -1729,7 +1736,7 @@ int main(int argc, char** argv) {
     }
 #endif
     if (const char* tries = std::getenv("BENCH_TRY")) {
-        // BENCH_TRY="fr:phrase|phrase": each phrase, default voice, the language's command grammar.
+        // BENCH_TRY="fr:phrase|phrase": each phrase, the language's first voice, its game-screen grammar.
         bool fallback = false;
         const Catalogue cat = Build(content, false, &fallback);
         const std::string spec = tries;
@@ -1740,9 +1747,12 @@ int main(int argc, char** argv) {
             if (item.language == language && item.kind == Kind::Outside) g = item.grammar;
         Grammar grammar = cat.grammars[g];
         if (const char* only = std::getenv("BENCH_GRAMMAR")) grammar = {language, SplitBars(only)};
+        // BENCH_TRY_VOICE=k: the main set's k-th voice of the language instead of its first.
+        const char* tryVoice = std::getenv("BENCH_TRY_VOICE");
+        const size_t voice = tryVoice != nullptr ? size_t(std::clamp(std::atoi(tryVoice), 0, 3)) : 0;
         int n = 0;
         for (const auto& phrase : SplitBars(spec.substr(3))) {
-            const auto pcm = Synthesise(phrase, (language == "en" ? kVoicesEn : kVoicesFr)[0]);
+            const auto pcm = Synthesise(phrase, (language == "en" ? kVoicesEn : kVoicesFr)[voice]);
             if (std::getenv("BENCH_DUMP")) SaveWavMono16(std::string(std::getenv("BENCH_DUMP")) + std::to_string(n++) + ".wav", pcm, kRate);
             const auto out = listener.Decode(pcm, grammar, g);
             std::printf("%s -> %s%s\n", phrase.c_str(), out.gotResult ? "" : "error: ", out.text.c_str());

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <set>
 #include <span>
@@ -209,8 +210,26 @@ private:
     double SignalToNoiseDb() const;
     double LoudRms() const;
 
+    // The engines that hear the utterance: the one answering and, for the English model,
+    // the other warps.
+    std::vector<Engine*> Listening() const;
+    bool IsEnglish(const Engine* engine) const;
+    void ChooseWarp(const std::vector<std::pair<Engine*, Evidence>>& heard);
+    void MakeWarps();
+    void DropWarps();
+
     const Options& options_;
-    std::unique_ptr<Engine> english_;
+    // The English model through each of options_.speakerWarps, with the acoustic margins
+    // of the last utterances it heard; the first is the audio as it is.
+    struct Warped {
+        double warp = 1.0;
+        std::unique_ptr<Engine> engine;
+        std::deque<double> margins;
+    };
+    std::vector<Warped> english_;
+    size_t warp_ = 0;  // of english_, the one that answers in English
+    bool warpsMade_ = false;
+    std::vector<Engine*> active_;  // the engines under way in this utterance, engine_ first
     std::unique_ptr<Engine> french_;
     bool frenchDamaged_ = false;  // its files are not as fetched: never loaded
     Engine* engine_ = nullptr;
@@ -253,7 +272,16 @@ struct ModelFiles {
     int noiseSuppressDb;
     // Its phrase search's own settings, after those of every model.
     std::vector<std::pair<std::string, std::string>> decoderSettings = {};
+    // The frequency warp both its decoders hear the audio through; 1: none.
+    double warp = 1.0;
 };
+
+std::vector<std::pair<std::string, std::string>> WarpSettings(double warp) {
+    if (warp == 1.0) return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", warp);
+    return {{"-warp_type", "inverse_linear"}, {"-warp_params", text}};
+}
 
 ModelFiles EnglishModel(const PocketSphinxRecognition::Options& o) {
     return {o.modelDir, o.acousticModel, o.dictionary, pronunciation::PhoneSet::English, o.meanTransform, {},
@@ -278,12 +306,15 @@ bool Installed(const ModelFiles& model) {
 // One acoustic model with its dictionary and its grammar searches.
 class PocketSphinxRecognition::Decoder::Engine {
 public:
-    Engine(const Options& options, const ModelFiles& model)
+    // `dictionary`: the compact dictionary of another engine of the same model, or null.
+    Engine(const Options& options, const ModelFiles& model,
+           std::shared_ptr<const pronunciation::PronouncingDictionary> dictionary = nullptr)
         : options_(options),
           phoneSet_(model.phoneSet),
           ruleKey_(model.ruleKey),
           noiseSuppressDb_(model.noiseSuppressDb),
-          decoderSettings_(model.decoderSettings) {
+          decoderSettings_(model.decoderSettings),
+          warpSettings_(WarpSettings(model.warp)) {
         namespace fs = std::filesystem;
         const fs::path dir(model.dir);
         const std::string hmm = (dir / model.acoustic).string();
@@ -302,7 +333,14 @@ public:
         if (!options.languageModel.empty()) lm = (dir / options.languageModel).string();
         // Grammars only need their own words: those of the dictionary are looked up in a
         // compact copy and added one by one. A language model needs the whole of it.
-        const bool dictionaryRead = dictionary_.Load(dict);
+        bool dictionaryRead = dictionary != nullptr;
+        if (dictionaryRead) {
+            dictionary_ = std::move(dictionary);
+        } else {
+            auto own = std::make_shared<pronunciation::PronouncingDictionary>();
+            dictionaryRead = own->Load(dict);
+            dictionary_ = std::move(own);
+        }
         wordsAdded_ = lm.empty() && dictionaryRead;
         {
             std::lock_guard lock(LibraryMutex());
@@ -318,8 +356,8 @@ public:
             return;
         }
         hasSearch_ = !lm.empty();
-        phones_ = dictionary_.Phones();
-        if (!wordsAdded_) dictionary_.Clear();  // the decoder holds the whole dictionary itself
+        phones_ = dictionary_->Phones();
+        if (!wordsAdded_) dictionary_.reset();  // the decoder holds the whole dictionary itself
         phones_.erase("SIL");
         phones_.erase("sil");
         for (const auto& phone : phones_) {
@@ -340,6 +378,18 @@ public:
         if (!dict.empty()) args.insert(args.end(), {"-dict", dict});
         if (!lm.empty()) args.insert(args.end(), {"-lm", lm});
         for (const auto& [name, value] : settings) args.insert(args.end(), {name, value});
+        // The library keeps the last warp it was given in one process-wide copy and skips
+        // the work when the next one reads the same, even when a front end with no warp
+        // came in between and left that copy neutral: the second engine with a warp would
+        // then hear the audio as it is. Each warp, told apart from the one before by a
+        // trailing space the library's parser ignores, is taken afresh. Called under the
+        // library's lock, as the front end is made right after.
+        static bool odd = false;
+        for (size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == "-warp_params") {
+                if (odd) args[i + 1] += ' ';
+                odd = !odd;
+            }
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         return cmd_ln_parse_r(nullptr, ps_args(), static_cast<int32>(argv.size()), argv.data(), FALSE);
@@ -352,6 +402,7 @@ public:
         auto settings = PocketSphinxRecognition::PhraseSearchSettings();
         settings.insert(settings.end(), options_.decoderSettings.begin(), options_.decoderSettings.end());
         settings.insert(settings.end(), decoderSettings_.begin(), decoderSettings_.end());
+        settings.insert(settings.end(), warpSettings_.begin(), warpSettings_.end());
         return settings;
     }
 
@@ -368,6 +419,10 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     ps_decoder_t* Ps() const { return ps_; }
+    // Null when the decoder holds the whole dictionary itself.
+    std::shared_ptr<const pronunciation::PronouncingDictionary> Dictionary() const {
+        return wordsAdded_ ? dictionary_ : nullptr;
+    }
     const std::string& RuleKey(const std::string& language) const { return ruleKey_.empty() ? language : ruleKey_; }
     int NoiseSuppressDb() const { return noiseSuppressDb_; }
     bool HeardSpeech() const { return heardSpeech_; }
@@ -608,7 +663,7 @@ private:
             ckd_free(known);
             return found;
         }
-        const auto pronunciations = dictionary_.Lookup(word);
+        const auto pronunciations = dictionary_->Lookup(word);
         int added = 0;
         for (size_t i = 0; i < pronunciations.size(); ++i) {
             const std::string name = i == 0 ? word : word + "(" + std::to_string(i + 1) + ")";
@@ -775,7 +830,9 @@ private:
             // The library's beams: wider ones double the decoding time and tell no better.
             // No dictionary: its only words are the phones added below, and a second copy
             // of the whole pronouncing dictionary would cost tens of MiB.
-            loopConfig_ = Configure(hmm, {}, {}, options_.phoneDecoderSettings);
+            auto settings = options_.phoneDecoderSettings;
+            settings.insert(settings.end(), warpSettings_.begin(), warpSettings_.end());
+            loopConfig_ = Configure(hmm, {}, {}, settings);
             if (loopConfig_ != nullptr) loop_ = ps_init(loopConfig_);
             // The same model as the phrase search's, or the two would not compare.
             if (loop_ != nullptr && transform_ != nullptr) ps_update_mllr(loop_, ps_mllr_retain(transform_));
@@ -828,10 +885,11 @@ private:
     std::string ruleKey_;
     int noiseSuppressDb_;
     std::vector<std::pair<std::string, std::string>> decoderSettings_;
+    std::vector<std::pair<std::string, std::string>> warpSettings_;
     cmd_ln_t* config_ = nullptr;
     cmd_ln_t* loopConfig_ = nullptr;
     ps_mllr_t* transform_ = nullptr;  // one reference here, one in each decoder
-    pronunciation::PronouncingDictionary dictionary_;
+    std::shared_ptr<const pronunciation::PronouncingDictionary> dictionary_;
     bool wordsAdded_ = false;
     ps_decoder_t* ps_ = nullptr;
     ps_decoder_t* loop_ = nullptr;
@@ -852,8 +910,80 @@ private:
 
 PocketSphinxRecognition::Decoder::Decoder(const Options& options)
     : options_(options), tail_(size_t(std::max(options.quietTailMs, 0)) * kSampleRate / 1000) {
-    english_ = std::make_unique<Engine>(options_, EnglishModel(options_));
-    engine_ = english_.get();
+    english_.push_back({1.0, std::make_unique<Engine>(options_, EnglishModel(options_)), {}});
+    engine_ = english_.front().engine.get();
+}
+
+// Made when English is first heard through the English model, not before: a French player
+// with the French model never needs them.
+void PocketSphinxRecognition::Decoder::MakeWarps() {
+    if (warpsMade_ || !IsEnglish(engine_)) return;
+    warpsMade_ = true;
+    const Engine& first = *english_.front().engine;
+    if (first.Ps() == nullptr) return;
+    for (const double warp : options_.speakerWarps) {
+        if (warp <= 0 || warp == 1.0) continue;
+        auto model = EnglishModel(options_);
+        model.warp = warp;
+        auto engine = std::make_unique<Engine>(options_, model, first.Dictionary());
+        if (engine->Ps() == nullptr) continue;  // it said why
+        english_.push_back({warp, std::move(engine), {}});
+    }
+}
+
+// Their memory back while another model answers (French with the French model): both at
+// once would go over what the game may hold. The voice is learnt again on the way back.
+void PocketSphinxRecognition::Decoder::DropWarps() {
+    if (IsEnglish(engine_) || english_.size() < 2) return;
+    english_.erase(english_.begin() + 1, english_.end());
+    english_.front().margins.clear();
+    warp_ = 0;
+    warpsMade_ = false;
+}
+
+bool PocketSphinxRecognition::Decoder::IsEnglish(const Engine* engine) const {
+    return std::any_of(english_.begin(), english_.end(), [&](const Warped& w) { return w.engine.get() == engine; });
+}
+
+std::vector<PocketSphinxRecognition::Decoder::Engine*> PocketSphinxRecognition::Decoder::Listening() const {
+    std::vector<Engine*> engines = {engine_};
+    if (IsEnglish(engine_))
+        for (const auto& w : english_)
+            if (w.engine.get() != engine_) engines.push_back(w.engine.get());
+    return engines;
+}
+
+// The player's voice is judged over several utterances, not one: a single utterance's
+// margins swing more between warps than voices differ.
+void PocketSphinxRecognition::Decoder::ChooseWarp(const std::vector<std::pair<Engine*, Evidence>>& heard) {
+    if (english_.size() < 2 || heard.size() != english_.size()) return;
+    for (const auto& [engine, evidence] : heard)
+        if (evidence.speechFrames == 0) return;  // not every warp heard it out: nothing to compare
+    for (auto& w : english_) {
+        for (const auto& [engine, evidence] : heard) {
+            if (engine != w.engine.get()) continue;
+            w.margins.push_back(evidence.acousticMargin);
+            while (w.margins.size() > std::max<size_t>(options_.warpHistory, 1)) w.margins.pop_front();
+        }
+    }
+    // A few utterances before the first change: one short word says little of a voice.
+    if (english_.front().margins.size() < std::min<size_t>(3, std::max<size_t>(options_.warpHistory, 1))) return;
+    size_t best = warp_;
+    double bestMean = -std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < english_.size(); ++i) {
+        const auto& m = english_[i].margins;
+        const double mean = std::accumulate(m.begin(), m.end(), 0.0) / double(std::max<size_t>(m.size(), 1));
+        if (mean > bestMean) best = i, bestMean = mean;
+    }
+    if (best == warp_) return;
+    warp_ = best;
+    char text[96];
+    std::snprintf(text, sizeof text, "Speech recognition: the voice is heard through a frequency warp of %.2f",
+                  english_[warp_].warp);
+    engine::Log::Info(text);
+    // Every English engine was given the same vocabularies, so the switch needs no rebuild.
+    if (IsEnglish(engine_)) engine_ = english_[warp_].engine.get();
+    if (nextEngine_ != nullptr && IsEnglish(nextEngine_)) nextEngine_ = english_[warp_].engine.get();
 }
 
 PocketSphinxRecognition::Decoder::~Decoder() = default;
@@ -868,7 +998,7 @@ void PocketSphinxRecognition::Decoder::SetLanguage(const std::string& code) {
     const std::string language = espeak::LanguageOf(code);
     if (language == language_) return;
     language_ = language;
-    Engine* wanted = english_.get();
+    Engine* wanted = english_[warp_].engine.get();
     if (language == "fr" && !frenchDamaged_ && PocketSphinxRecognition::FrenchModelInstalled(options_)) {
         const std::filesystem::path models(options_.frenchModelDir);
         if (!french_) {
@@ -896,7 +1026,10 @@ void PocketSphinxRecognition::Decoder::SetLanguage(const std::string& code) {
         return;
     }
     engine_ = wanted;
-    if (!vocabulary_.phrases.empty()) engine_->Build(vocabulary_, language_);
+    DropWarps();
+    if (!vocabulary_.phrases.empty()) MakeWarps();
+    if (!vocabulary_.phrases.empty())
+        for (Engine* e : Listening()) e->Build(vocabulary_, language_);
 }
 
 void PocketSphinxRecognition::Decoder::SetGrammar(Vocabulary vocabulary) {
@@ -906,7 +1039,8 @@ void PocketSphinxRecognition::Decoder::SetGrammar(Vocabulary vocabulary) {
         return;
     }
     vocabulary_ = std::move(vocabulary);
-    engine_->Build(vocabulary_, language_);
+    MakeWarps();
+    for (Engine* e : Listening()) e->Build(vocabulary_, language_);
 }
 
 void PocketSphinxRecognition::Decoder::Start() {
@@ -947,6 +1081,11 @@ void PocketSphinxRecognition::Decoder::Start() {
     suppressing_ = suppressor_ && attenuation < 0;
     if (suppressing_) speex_preprocess_ctl(suppressor_.get(), SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &attenuation);
     inUtterance_ = engine_->Ps() != nullptr && engine_->HasSearch() && engine_->StartUtterance();
+    active_.clear();
+    if (!inUtterance_) return;
+    active_.push_back(engine_);
+    for (Engine* e : Listening())
+        if (e != engine_ && e->Ps() != nullptr && e->HasSearch() && e->StartUtterance()) active_.push_back(e);
 }
 
 void PocketSphinxRecognition::Decoder::Feed(const std::vector<int16_t>& audio) {
@@ -999,9 +1138,10 @@ void PocketSphinxRecognition::Decoder::Decode(std::span<const int16_t> samples) 
     if (samples.empty()) return;
     if (options_.decodedAudioTap) options_.decodedAudioTap(samples);
     // Kept whole for a decode at the stop, or for the first speech's second decode.
-    if (options_.wholeUtterance || !engine_->HeardSpeech())
-        utterance_.insert(utterance_.end(), samples.begin(), samples.end());
-    if (!options_.wholeUtterance) engine_->Process(samples.data(), samples.size(), false);
+    const bool firstSpeech = std::any_of(active_.begin(), active_.end(), [](Engine* e) { return !e->HeardSpeech(); });
+    if (options_.wholeUtterance || firstSpeech) utterance_.insert(utterance_.end(), samples.begin(), samples.end());
+    if (!options_.wholeUtterance)
+        for (Engine* e : active_) e->Process(samples.data(), samples.size(), false);
 }
 
 bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
@@ -1023,28 +1163,35 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
     started_ = false;
     if (!frame_.empty()) MeasureFrame();
     bool ok = false;
+    std::vector<std::pair<Engine*, Evidence>> heard;  // by each engine that heard it, engine_ first
     if (engine_->Ps() == nullptr) {
         out = engine_->Error();
     } else if (!inUtterance_) {
         out = "Speech recognition has no vocabulary to listen for";
     } else {
-        if (options_.wholeUtterance && !utterance_.empty())
-            engine_->Process(utterance_.data(), utterance_.size(), true);
-        Evidence evidence;
-        std::string hyp = engine_->EndUtterance(evidence);
-        // The first speech a model hears is decoded with the cepstral mean it was trained
-        // with, not this room's and microphone's: its start and end come out as phones and
-        // a short word is refused. So it is decoded again with its own mean.
         const bool speech = peakRms_ >= kSilenceRms;
-        if (!engine_->HeardSpeech() && speech) {
-            engine_->AdoptUtteranceMean();
-            // As it was heard, not as a whole: the library's whole-utterance path leaves its
-            // feature buffer wrong for the live decodes after it.
-            if (!options_.wholeUtterance && !utterance_.empty() && engine_->StartUtterance()) {
-                engine_->Process(utterance_.data(), utterance_.size(), false);
-                hyp = engine_->EndUtterance(evidence);
+        std::string hyp;
+        for (Engine* e : active_) {
+            if (options_.wholeUtterance && !utterance_.empty()) e->Process(utterance_.data(), utterance_.size(), true);
+            Evidence evidence;
+            std::string h = e->EndUtterance(evidence);
+            // The first speech a model hears is decoded with the cepstral mean it was trained
+            // with, not this room's and microphone's: its start and end come out as phones and
+            // a short word is refused. So it is decoded again with its own mean.
+            if (!e->HeardSpeech() && speech) {
+                e->AdoptUtteranceMean();
+                // As it was heard, not as a whole: the library's whole-utterance path leaves its
+                // feature buffer wrong for the live decodes after it.
+                if (!options_.wholeUtterance && !utterance_.empty() && e->StartUtterance()) {
+                    e->Process(utterance_.data(), utterance_.size(), false);
+                    h = e->EndUtterance(evidence);
+                }
             }
+            if (e == engine_) hyp = h;
+            heard.emplace_back(e, evidence);
         }
+        Evidence evidence = heard.front().second;
+        active_.clear();
         utterance_.clear();
         inUtterance_ = false;
         if (speech) {
@@ -1085,14 +1232,17 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
             if (!ok) out = "What was heard is not in the vocabulary";
         }
     }
+    if (!heard.empty() && peakRms_ >= kSilenceRms) ChooseWarp(heard);
     if (nextEngine_ != nullptr) {
         engine_ = nextEngine_;
         nextEngine_ = nullptr;
+        DropWarps();
     }
     if (hasPending_) {
         hasPending_ = false;
         vocabulary_ = std::move(pending_);
-        engine_->Build(vocabulary_, language_);
+        MakeWarps();
+        for (Engine* e : Listening()) e->Build(vocabulary_, language_);
     }
     return ok;
 }

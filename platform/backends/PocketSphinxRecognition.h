@@ -133,6 +133,16 @@ public:
         // player to say it again costs little; ending the game on a sentence heard in noise
         // costs a lot. 0: costly phrases are taken as any other.
         double costlyPhraseLogit = 1.0;
+        // Frequency warps the English model also hears the audio through, besides the audio
+        // as it is, each with decoders of its own (made when English is first heard). Every
+        // utterance is decoded through all of them; the answer comes from the one that has
+        // fitted this player's voice best, by the mean acoustic margin of the last
+        // warpHistory utterances. A voice pitched well above the model's speakers fits it
+        // better through a warp (a vocal tract length normalisation), a lower one as it is.
+        // Empty: the audio as it is only. Each warp costs about 17 MiB and as much decoding
+        // again (docs/performance.md).
+        std::vector<double> speakerWarps = {1.2};
+        size_t warpHistory = 16;
         // Sees the evidence of each utterance decoded, on the worker thread (benchmarks).
         std::function<void(const Evidence&)> evidenceTap;
         // Sees the audio as the decoders are given it, on the worker thread (benchmarks).

@@ -356,6 +356,39 @@ TEST_F(RecognitionAccuracy, EvidenceSetsAPhraseSaidApartFromSpeechOutside) {
     EXPECT_LT(seen[1].Logit(english), 0.0);
 }
 
+// A voice pitched far above the English model's speakers comes to be heard through a
+// frequency warp, by each recogniser made in the process alike: the library keeps the last
+// warp in one shared copy, which a front end with no warp made in between leaves neutral.
+TEST_F(RecognitionAccuracy, AHighVoiceIsHeardThroughAWarpByEveryRecogniser) {
+    const espeak::VoiceSettings high{"en-us+f3", 70, 150};
+    std::vector<std::vector<int16_t>> said;
+    for (const char* text : {"line five", "column seven", "line thirteen", "column five", "line seven", "next word",
+                             "column thirteen", "line five"}) {
+        auto pcm = espeak::RenderToPcm(text, high, kRate);
+        pcm.insert(pcm.begin(), kRate * 3 / 10, 0);
+        pcm.insert(pcm.end(), kRate * 3 / 10, 0);
+        said.push_back(std::move(pcm));
+    }
+    const auto hear = [&](std::vector<double> warps) {
+        std::vector<double> margins;
+        auto options = Pushed();
+        options.speakerWarps = std::move(warps);
+        options.evidenceTap = [&](const PocketSphinxRecognition::Evidence& e) { margins.push_back(e.acousticMargin); };
+        PocketSphinxRecognition recogniser(options);
+        recogniser.SetGrammar(kEnglish);
+        for (const auto& pcm : said) Decode(recogniser, pcm);
+        return margins;
+    };
+    testing::LogCapture log;
+    const auto first = hear({1.0, 1.2});
+    const auto second = hear({1.0, 1.2});
+    const auto asItIs = hear({1.0});
+    ASSERT_EQ(first.size(), said.size());
+    EXPECT_EQ(second, first);
+    EXPECT_NE(asItIs, first);
+    EXPECT_GE(log.Count(engine::LogLevel::Info, "heard through a frequency warp of 1.20"), 2);
+}
+
 // In English a run of phones inside the grammar takes a sentence that fits no phrase, so
 // it is refused even with no rule; French has no such loop by default.
 TEST_F(RecognitionAccuracy, APhoneLoopInTheGrammarTakesSpeechOutsideInEnglishOnly) {
@@ -530,6 +563,13 @@ TEST_F(RecognitionAccuracy, FrenchModelInTheModelFolderIsUsed) {
     recogniser.SetGrammar({"ligne trois", "ligne deux"});
     EXPECT_EQ(Decode(recogniser, Say("line three", "en-EN")), "ligne trois");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Speech recognition in French uses the acoustic model fr-fr"));
+    // Back to English, whose warps are made again, and to French, where they are let go.
+    recogniser.SetRecognitionLanguage("en-EN");
+    recogniser.SetGrammar({"line three", "line two"});
+    EXPECT_EQ(Decode(recogniser, Say("line two", "en-EN")), "line two");
+    recogniser.SetRecognitionLanguage("fr-FR");
+    recogniser.SetGrammar({"ligne trois", "ligne deux"});
+    EXPECT_EQ(Decode(recogniser, Say("line two", "en-EN")), "ligne deux");
 }
 
 // A French model whose files are not the sizes its fetch recorded, or that lacks one, is
