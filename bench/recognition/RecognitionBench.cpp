@@ -643,13 +643,21 @@ std::pair<T, T> OneOrTwo(const char* text, T first = T{}) {
     return {first, second};
 }
 
-// The recogniser's settings, with the overrides experiments give in the environment.
+// The numbers of a list such as "1.1 1.2" ("none": none).
+std::vector<double> Numbers(const char* text) {
+    std::vector<double> numbers;
+    std::istringstream in(text);
+    for (double v; in >> v;) numbers.push_back(v);
+    return numbers;
+}
+
 // pocketsphinx settings as "-name value -name value", added to `to` ("none" adds none).
 void AddSettings(const char* text, std::vector<std::pair<std::string, std::string>>& to) {
     std::istringstream in(text);
     for (std::string name, value; in >> name >> value;) to.emplace_back(name, value);
 }
 
+// The recogniser's settings, with the overrides experiments give in the environment.
 PocketSphinxRecognition::Options BenchOptions() {
     PocketSphinxRecognition::Options options;
     options.input = PocketSphinxRecognition::AudioInput::Pushed;
@@ -680,12 +688,7 @@ PocketSphinxRecognition::Options BenchOptions() {
     // BENCH_ACCEPT_FRM: the French model's.
     for (const auto& [language, name] : {std::pair{"en", "BENCH_ACCEPT_EN"}, std::pair{"fr", "BENCH_ACCEPT_FR"},
                                          std::pair{"fr-fr", "BENCH_ACCEPT_FRM"}}) {
-        const char* a = std::getenv(name);
-        if (a == nullptr) continue;
-        auto& weights = options.acceptWeights[language];
-        weights.clear();
-        std::istringstream in(a);
-        for (double w; in >> w;) weights.push_back(w);
+        if (const char* a = std::getenv(name)) options.acceptWeights[language] = Numbers(a);
     }
     if (const char* d = std::getenv("BENCH_PHONE_DECODER")) AddSettings(d, options.phoneDecoderSettings);
     if (std::getenv("BENCH_WHOLE") != nullptr) options.wholeUtterance = true;
@@ -699,11 +702,7 @@ PocketSphinxRecognition::Options BenchOptions() {
         std::tie(options.slowestWordsMs, options.slowestPhoneMs) = OneOrTwo<int>(l);
     if (const char* d = std::getenv("BENCH_DUMP")) options.grammarDumpPrefix = d;
     // The frequency warps the English model also hears through: BENCH_WARPS="1.1 1.2"; "none": none.
-    if (const char* w = std::getenv("BENCH_WARPS")) {
-        options.speakerWarps.clear();
-        std::istringstream in(w);
-        for (double v; in >> v;) options.speakerWarps.push_back(v);
-    }
+    if (const char* w = std::getenv("BENCH_WARPS")) options.speakerWarps = Numbers(w);
     if (const char* h = std::getenv("BENCH_WARP_HISTORY")) options.warpHistory = size_t(std::max(1, std::atoi(h)));
     // The English model's mean transform: a file, or "none".
     if (const char* t = std::getenv("BENCH_TRANSFORM")) options.meanTransform = path(t);
@@ -1776,10 +1775,6 @@ int main(int argc, char** argv) {
     }
     // NaN: the recogniser's own (or BENCH_PENALTY's) for each language.
     std::vector<double> penalties = {std::nan("")};
-    if (const char* list = std::getenv("BENCH_PENALTIES")) {
-        penalties.clear();
-        std::istringstream in(list);
-        for (double p; in >> p;) penalties.push_back(p);
-    }
+    if (const char* list = std::getenv("BENCH_PENALTIES")) penalties = Numbers(list);
     return RunBenchmark(content, quick, calibrate, recorded, diphones, threads, penalties);
 }

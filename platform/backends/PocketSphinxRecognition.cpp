@@ -217,6 +217,8 @@ private:
     void ChooseWarp(const std::vector<std::pair<Engine*, Evidence>>& heard);
     void MakeWarps();
     void DropWarps();
+    // The vocabulary handed to every engine that listens, the warps made first.
+    void BuildListening();
 
     const Options& options_;
     // The English model through each of options_.speakerWarps, with the acoustic margins
@@ -1027,9 +1029,12 @@ void PocketSphinxRecognition::Decoder::SetLanguage(const std::string& code) {
     }
     engine_ = wanted;
     DropWarps();
-    if (!vocabulary_.phrases.empty()) MakeWarps();
-    if (!vocabulary_.phrases.empty())
-        for (Engine* e : Listening()) e->Build(vocabulary_, language_);
+    if (!vocabulary_.phrases.empty()) BuildListening();
+}
+
+void PocketSphinxRecognition::Decoder::BuildListening() {
+    MakeWarps();
+    for (Engine* e : Listening()) e->Build(vocabulary_, language_);
 }
 
 void PocketSphinxRecognition::Decoder::SetGrammar(Vocabulary vocabulary) {
@@ -1039,8 +1044,7 @@ void PocketSphinxRecognition::Decoder::SetGrammar(Vocabulary vocabulary) {
         return;
     }
     vocabulary_ = std::move(vocabulary);
-    MakeWarps();
-    for (Engine* e : Listening()) e->Build(vocabulary_, language_);
+    BuildListening();
 }
 
 void PocketSphinxRecognition::Decoder::Start() {
@@ -1163,7 +1167,6 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
     started_ = false;
     if (!frame_.empty()) MeasureFrame();
     bool ok = false;
-    std::vector<std::pair<Engine*, Evidence>> heard;  // by each engine that heard it, engine_ first
     if (engine_->Ps() == nullptr) {
         out = engine_->Error();
     } else if (!inUtterance_) {
@@ -1171,6 +1174,7 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
     } else {
         const bool speech = peakRms_ >= kSilenceRms;
         std::string hyp;
+        std::vector<std::pair<Engine*, Evidence>> heard;  // by each engine that heard it, engine_ first
         for (Engine* e : active_) {
             if (options_.wholeUtterance && !utterance_.empty()) e->Process(utterance_.data(), utterance_.size(), true);
             Evidence evidence;
@@ -1231,8 +1235,8 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
             }
             if (!ok) out = "What was heard is not in the vocabulary";
         }
+        if (speech) ChooseWarp(heard);
     }
-    if (!heard.empty() && peakRms_ >= kSilenceRms) ChooseWarp(heard);
     if (nextEngine_ != nullptr) {
         engine_ = nextEngine_;
         nextEngine_ = nullptr;
@@ -1241,8 +1245,7 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
     if (hasPending_) {
         hasPending_ = false;
         vocabulary_ = std::move(pending_);
-        MakeWarps();
-        for (Engine* e : Listening()) e->Build(vocabulary_, language_);
+        BuildListening();
     }
     return ok;
 }

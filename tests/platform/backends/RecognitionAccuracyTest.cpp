@@ -29,11 +29,15 @@ namespace fs = std::filesystem;
 
 constexpr int kRate = PocketSphinxRecognition::kSampleRate;
 
-std::vector<int16_t> Say(const std::string& text, const char* code) {
-    auto pcm = espeak::RenderToPcm(text, espeak::MapVoice(code, 1.0f, 1.0f), kRate);
+std::vector<int16_t> Say(const std::string& text, const espeak::VoiceSettings& voice) {
+    auto pcm = espeak::RenderToPcm(text, voice, kRate);
     pcm.insert(pcm.begin(), kRate * 3 / 10, 0);
     pcm.insert(pcm.end(), kRate * 3 / 10, 0);
     return pcm;
+}
+
+std::vector<int16_t> Say(const std::string& text, const char* code) {
+    return Say(text, espeak::MapVoice(code, 1.0f, 1.0f));
 }
 
 // What the game screen listens for: its commands, line and column with a number, and
@@ -363,12 +367,8 @@ TEST_F(RecognitionAccuracy, AHighVoiceIsHeardThroughAWarpByEveryRecogniser) {
     const espeak::VoiceSettings high{"en-us+f3", 70, 150};
     std::vector<std::vector<int16_t>> said;
     for (const char* text : {"line five", "column seven", "line thirteen", "column five", "line seven", "next word",
-                             "column thirteen", "line five"}) {
-        auto pcm = espeak::RenderToPcm(text, high, kRate);
-        pcm.insert(pcm.begin(), kRate * 3 / 10, 0);
-        pcm.insert(pcm.end(), kRate * 3 / 10, 0);
-        said.push_back(std::move(pcm));
-    }
+                             "column thirteen", "line five"})
+        said.push_back(Say(text, high));
     const auto hear = [&](std::vector<double> warps) {
         std::vector<double> margins;
         auto options = Pushed();
