@@ -203,7 +203,9 @@ void WriteEvidenceHeader(std::ostream& out, bool second = false) {
     out << "language,kind,noise,take";
     for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f) out << ",f" << f;
     if (second) out << ",f" << PocketSphinxRecognition::Evidence::kFeatures;
-    out << ",phrase,spoken,item,voice,phones,word_frames\n";
+    out << ",phrase,spoken,item,voice,phones,word_frames,warp_phrase";
+    for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f) out << ",w" << f;
+    out << '\n';
 }
 
 void WriteEvidenceRow(std::ostream& out, const std::string& language, Kind kind, int noise, bool take,
@@ -213,7 +215,13 @@ void WriteEvidenceRow(std::ostream& out, const std::string& language, Kind kind,
     for (double f : evidence.Features()) out << ',' << f;
     if (second != nullptr) out << ',' << *second;
     out << ",\"" << evidence.phrase << "\",\"" << spoken << "\"," << item << ',' << voice << ',' << evidence.phones
-        << ',' << evidence.wordFrames << '\n';
+        << ',' << evidence.wordFrames;
+    // The first other warp's phrase and evidence, or nothing when only one heard it.
+    const auto* other = evidence.otherWarps.empty() ? nullptr : &evidence.otherWarps.front();
+    out << ",\"" << (other != nullptr ? other->phrase : std::string()) << '"';
+    for (size_t f = 0; f < PocketSphinxRecognition::Evidence::kFeatures; ++f)
+        out << ',' << (other != nullptr ? other->features[f] : 0.0);
+    out << '\n';
 }
 
 // BENCH_SECOND: each decode also measured against the best phrase that sounds otherwise.

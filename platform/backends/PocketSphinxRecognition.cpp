@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -22,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "engine/Log.h"
@@ -93,6 +95,33 @@ bool PlainToken(const std::string& word) {
 constexpr const char* kGarbagePrefix = "oov_";
 // The grammar search keeps its scores this many bits coarser than logmath's units.
 constexpr int kScoreShift = 10;
+
+// Dither: stretches of exact digital silence (synthesised or pushed audio) otherwise upset
+// the features and the search ends nowhere. The noise floor already fills them; the
+// library's own dither is only for when it is off, as it draws from one random stream for
+// the whole process: engines that dither cannot decode side by side and stay repeatable
+// (a fixed seed keeps a run that decodes one at a time so).
+bool LibraryDither(const PocketSphinxRecognition::Options& options) { return !(options.noiseFloor > 0); }
+
+// What espeak-ng makes of each text, by voice: kept from one vocabulary to the next (the
+// selected word changing hands most phrases over again) and shared by the engines of one
+// model, which would otherwise wait on each other for espeak-ng with the same texts.
+class SoundsOf {
+public:
+    std::string Ipa(std::string_view text, const std::string& voice) {
+        std::lock_guard lock(mutex_);
+        std::string key = voice;
+        key.append(1, '\n').append(text);
+        if (const auto known = ipa_.find(key); known != ipa_.end()) return known->second;
+        if (ipa_.size() >= kMostTexts) ipa_.clear();  // a long session's old answers
+        return ipa_.emplace(std::move(key), espeak::PhonemesIpa(text, voice)).first->second;
+    }
+
+private:
+    static constexpr size_t kMostTexts = 50000;
+    std::mutex mutex_;
+    std::map<std::string, std::string> ipa_;
+};
 
 // pocketsphinx opens and closes one global log file while a decoder starts or stops: two
 // at once corrupt the C library's list of open files.
@@ -219,6 +248,8 @@ private:
     void DropWarps();
     // The vocabulary handed to every engine that listens, the warps made first.
     void BuildListening();
+    // work(0) .. work(count - 1), one per engine, side by side where that is safe.
+    void ForEach(size_t count, const std::function<void(size_t)>& work) const;
 
     const Options& options_;
     // The English model through each of options_.speakerWarps, with the acoustic margins
@@ -310,13 +341,15 @@ class PocketSphinxRecognition::Decoder::Engine {
 public:
     // `dictionary`: the compact dictionary of another engine of the same model, or null.
     Engine(const Options& options, const ModelFiles& model,
-           std::shared_ptr<const pronunciation::PronouncingDictionary> dictionary = nullptr)
+           std::shared_ptr<const pronunciation::PronouncingDictionary> dictionary = nullptr,
+           std::shared_ptr<SoundsOf> sounds = nullptr)
         : options_(options),
           phoneSet_(model.phoneSet),
           ruleKey_(model.ruleKey),
           noiseSuppressDb_(model.noiseSuppressDb),
           decoderSettings_(model.decoderSettings),
-          warpSettings_(WarpSettings(model.warp)) {
+          warpSettings_(WarpSettings(model.warp)),
+          sounds_(sounds ? std::move(sounds) : std::make_shared<SoundsOf>()) {
         namespace fs = std::filesystem;
         const fs::path dir(model.dir);
         const std::string hmm = (dir / model.acoustic).string();
@@ -372,11 +405,10 @@ public:
         if (options_.rejectOutOfVocabulary) StartPhoneDecoder(hmm);
     }
 
-    // Dither: stretches of exact digital silence (synthesised or pushed audio) otherwise
-    // upset the features and the search ends nowhere. A fixed seed keeps runs repeatable.
-    static cmd_ln_t* Configure(const std::string& hmm, const std::string& dict, const std::string& lm,
-                               const std::vector<std::pair<std::string, std::string>>& settings) {
-        std::vector<std::string> args = {"-hmm", hmm, "-dither", "yes", "-seed", "1", "-logfn", "/dev/null"};
+    cmd_ln_t* Configure(const std::string& hmm, const std::string& dict, const std::string& lm,
+                        const std::vector<std::pair<std::string, std::string>>& settings) const {
+        std::vector<std::string> args = {"-hmm", hmm, "-dither", LibraryDither(options_) ? "yes" : "no", "-seed", "1",
+                                         "-logfn", "/dev/null"};
         if (!dict.empty()) args.insert(args.end(), {"-dict", dict});
         if (!lm.empty()) args.insert(args.end(), {"-lm", lm});
         for (const auto& [name, value] : settings) args.insert(args.end(), {name, value});
@@ -425,6 +457,7 @@ public:
     std::shared_ptr<const pronunciation::PronouncingDictionary> Dictionary() const {
         return wordsAdded_ ? dictionary_ : nullptr;
     }
+    std::shared_ptr<SoundsOf> Sounds() const { return sounds_; }
     const std::string& RuleKey(const std::string& language) const { return ruleKey_.empty() ? language : ruleKey_; }
     int NoiseSuppressDb() const { return noiseSuppressDb_; }
     bool HeardSpeech() const { return heardSpeech_; }
@@ -585,7 +618,7 @@ private:
     // words apart; empty otherwise.
     std::vector<std::string> ContextIpa(const std::string& phrase, size_t wordCount, const std::string& language) {
         if (wordCount < 2) return {};
-        auto words = SplitSpaces(espeak::PhonemesIpa(phrase, VoiceOf(language)));
+        auto words = SplitSpaces(sounds_->Ipa(phrase, VoiceOf(language)));
         if (words.size() != wordCount) return {};
         return words;
     }
@@ -633,7 +666,7 @@ private:
         if (spellings > entry.spellings) {
             // Cheapest first, so the first n of a longer list are the n cheapest.
             entry.alone.clear();
-            for (const auto& phones : Variants(espeak::PhonemesIpa(word, VoiceOf(language)), language, spellings)) {
+            for (const auto& phones : Variants(sounds_->Ipa(word, VoiceOf(language)), language, spellings)) {
                 const std::string token = TokenFor(entry, word, phones);
                 if (!token.empty() && std::find(entry.alone.begin(), entry.alone.end(), token) == entry.alone.end())
                     entry.alone.push_back(token);
@@ -892,6 +925,7 @@ private:
     cmd_ln_t* loopConfig_ = nullptr;
     ps_mllr_t* transform_ = nullptr;  // one reference here, one in each decoder
     std::shared_ptr<const pronunciation::PronouncingDictionary> dictionary_;
+    std::shared_ptr<SoundsOf> sounds_;
     bool wordsAdded_ = false;
     ps_decoder_t* ps_ = nullptr;
     ps_decoder_t* loop_ = nullptr;
@@ -927,7 +961,7 @@ void PocketSphinxRecognition::Decoder::MakeWarps() {
         if (warp <= 0 || warp == 1.0) continue;
         auto model = EnglishModel(options_);
         model.warp = warp;
-        auto engine = std::make_unique<Engine>(options_, model, first.Dictionary());
+        auto engine = std::make_unique<Engine>(options_, model, first.Dictionary(), first.Sounds());
         if (engine->Ps() == nullptr) continue;  // it said why
         english_.push_back({warp, std::move(engine), {}});
     }
@@ -1034,7 +1068,24 @@ void PocketSphinxRecognition::Decoder::SetLanguage(const std::string& code) {
 
 void PocketSphinxRecognition::Decoder::BuildListening() {
     MakeWarps();
-    for (Engine* e : Listening()) e->Build(vocabulary_, language_);
+    const auto engines = Listening();
+    ForEach(engines.size(), [&](size_t i) { engines[i]->Build(vocabulary_, language_); });
+}
+
+// The engines share nothing while they build or decode, unless the library dithers, so the
+// warps do their work beside the engine that answers rather than after it.
+void PocketSphinxRecognition::Decoder::ForEach(size_t count, const std::function<void(size_t)>& work) const {
+    const auto policy = LibraryDither(options_) ? std::launch::deferred : std::launch::async;
+    std::vector<std::future<void>> others;
+    for (size_t i = 1; i < count; ++i) {
+        try {
+            others.push_back(std::async(policy, work, i));
+        } catch (const std::system_error&) {
+            others.push_back(std::async(std::launch::deferred, work, i));  // no thread: after it
+        }
+    }
+    if (count > 0) work(0);
+    for (auto& other : others) other.get();
 }
 
 void PocketSphinxRecognition::Decoder::SetGrammar(Vocabulary vocabulary) {
@@ -1173,12 +1224,10 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         out = "Speech recognition has no vocabulary to listen for";
     } else {
         const bool speech = peakRms_ >= kSilenceRms;
-        std::string hyp;
-        std::vector<std::pair<Engine*, Evidence>> heard;  // by each engine that heard it, engine_ first
-        for (Engine* e : active_) {
+        const auto hear = [this, speech](Engine* e) {
             if (options_.wholeUtterance && !utterance_.empty()) e->Process(utterance_.data(), utterance_.size(), true);
             Evidence evidence;
-            std::string h = e->EndUtterance(evidence);
+            evidence.hypothesis = e->EndUtterance(evidence);
             // The first speech a model hears is decoded with the cepstral mean it was trained
             // with, not this room's and microphone's: its start and end come out as phones and
             // a short word is refused. So it is decoded again with its own mean.
@@ -1188,13 +1237,24 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
                 // feature buffer wrong for the live decodes after it.
                 if (!options_.wholeUtterance && !utterance_.empty() && e->StartUtterance()) {
                     e->Process(utterance_.data(), utterance_.size(), false);
-                    h = e->EndUtterance(evidence);
+                    evidence.hypothesis = e->EndUtterance(evidence);
                 }
             }
-            if (e == engine_) hyp = h;
-            heard.emplace_back(e, evidence);
-        }
+            return evidence;
+        };
+        std::vector<std::pair<Engine*, Evidence>> heard;  // by each engine that heard it, engine_ first
+        for (Engine* e : active_) heard.emplace_back(e, Evidence{});
+        ForEach(active_.size(), [&](size_t i) { heard[i].second = hear(active_[i]); });
+        const std::string hyp = heard.front().second.hypothesis;
         Evidence evidence = heard.front().second;
+        for (size_t i = 1; i < heard.size(); ++i) {
+            auto& [e, other] = heard[i];
+            other.phrase = other.hypothesis.empty() ? std::string() : e->PhraseOf(other.hypothesis);
+            other.snrDb = SignalToNoiseDb();
+            const auto w =
+                std::find_if(english_.begin(), english_.end(), [e](const Warped& x) { return x.engine.get() == e; });
+            evidence.otherWarps.push_back({w != english_.end() ? w->warp : 1.0, other.phrase, other.Features()});
+        }
         active_.clear();
         utterance_.clear();
         inUtterance_ = false;

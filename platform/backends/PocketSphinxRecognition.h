@@ -35,6 +35,7 @@ public:
     // What an utterance's best phrase is measured by, to tell a phrase said from speech
     // outside the vocabulary. Frames are 10 ms.
     struct Evidence {
+        static constexpr size_t kFeatures = 9;
         std::string phrase;        // the best phrase; empty when the search found none
         std::string hypothesis;    // the search's best path as grammar tokens (the loop's included)
         double margin = 0;         // (phrase score - phone decoder score) per speech frame
@@ -50,7 +51,14 @@ public:
         int wordFrames = 0;        // frames of the phrase's words
         int phones = 0;            // phones of the phrase as it was heard
         std::string phrasePhones;  // the pronunciations the phrase was heard with, " / " between words
-        static constexpr size_t kFeatures = 9;
+        // What the English model's other warps heard in the same audio (empty phrase: none),
+        // their evidence measured as this one's.
+        struct Warped {
+            double warp = 1.0;
+            std::string phrase;
+            std::array<double, kFeatures> features{};
+        };
+        std::vector<Warped> otherWarps;
         std::array<double, kFeatures> Features() const;
         // bias + sum(weight * feature) for weights laid out as Options::acceptWeights'; 0
         // when they do not fit the features.
@@ -174,7 +182,9 @@ public:
         // of exact digital silence, which no microphone gives but synthesised and pushed
         // audio does, otherwise throw the features off. It falls with the speech level of the
         // last utterances when they are quiet, so that a quiet microphone is not buried
-        // under it. 0 adds none.
+        // under it. 0 adds none, and the library's own dither fills that silence instead; it
+        // draws from one random stream for the whole process, so the warps then decode one
+        // after the other rather than side by side.
         float noiseFloor = 64.0f;
         // pocketsphinx settings passed on as they stand ({"-beam", "1e-60"}), over the
         // phrase search's own; and those of the phone decoder.

@@ -369,10 +369,11 @@ TEST_F(RecognitionAccuracy, AHighVoiceIsHeardThroughAWarpByEveryRecogniser) {
     for (const char* text : {"line five", "column seven", "line thirteen", "column five", "line seven", "next word",
                              "column thirteen", "line five"})
         said.push_back(Say(text, high));
-    const auto hear = [&](std::vector<double> warps) {
+    const auto hear = [&](std::vector<double> warps, float floor = Pushed().noiseFloor) {
         std::vector<double> margins;
         auto options = Pushed();
         options.speakerWarps = std::move(warps);
+        options.noiseFloor = floor;
         options.evidenceTap = [&](const PocketSphinxRecognition::Evidence& e) { margins.push_back(e.acousticMargin); };
         PocketSphinxRecognition recogniser(options);
         recogniser.SetGrammar(kEnglish);
@@ -387,6 +388,10 @@ TEST_F(RecognitionAccuracy, AHighVoiceIsHeardThroughAWarpByEveryRecogniser) {
     EXPECT_EQ(second, first);
     EXPECT_NE(asItIs, first);
     EXPECT_GE(log.Count(engine::LogLevel::Info, "heard through a frequency warp of 1.20"), 2);
+    // With no floor the library dithers, from one random stream for the whole process: the
+    // warps then take their turns, and a second recogniser still hears what the first did.
+    const auto dithered = hear({1.0, 1.2}, 0.0f);
+    EXPECT_EQ(hear({1.0, 1.2}, 0.0f), dithered);
 }
 
 // In English a run of phones inside the grammar takes a sentence that fits no phrase, so
@@ -656,6 +661,7 @@ TEST_F(RecognitionAccuracy, TheFrenchModelHearsNumbersSaidByAPersonBetterThanThe
     EXPECT_GE(model, 6) << modelMisses;
     EXPECT_GE(model, mapping + 3) << "French model:" << modelMisses << "\nmapping:" << mappingMisses;
 }
+
 
 }  // namespace
 }  // namespace echogrid::platform

@@ -1,5 +1,5 @@
-// Prints speech latency figures: Speak to the first sample, and StopListening to the
-// result for a two-second utterance. Run: speech_latency [runs]
+// Prints speech latency figures: Speak to the first sample, StopListening to the result
+// for a two-second utterance, and a vocabulary change. Run: speech_latency [runs]
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
@@ -107,6 +107,36 @@ void Recognition(int runs, size_t grammarSize) {
                 grammarSize, Median(times), right, runs, heard.c_str());
 }
 
+// The game screen hands a new vocabulary each time the selected word changes: its phrases
+// with the new answer weighed up. Timed from SetGrammar until the worker is idle again,
+// with the warps as they stand and with none.
+void VocabularyChange(int runs, std::vector<double> warps) {
+    PocketSphinxRecognition::Options options;
+    options.input = PocketSphinxRecognition::AudioInput::Pushed;
+    options.speakerWarps = warps;
+    PocketSphinxRecognition recogniser(options);
+    recogniser.SetRecognitionLanguage("en-EN");
+    const auto phrases = Grammar(201);
+    const auto first = Clock::now();
+    recogniser.SetGrammar(phrases);
+    recogniser.WaitIdle();
+    const double firstMs = Ms(Clock::now() - first);
+    const char* answers[] = {"apricot", "banana", "cherry", "damson", "elder", "fig", "grape", "hazel"};
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const char* answer = answers[size_t(i) % std::size(answers)];
+        auto vocabulary = phrases;
+        vocabulary.push_back(answer);
+        const auto start = Clock::now();
+        recogniser.SetGrammar(vocabulary, {answer});
+        recogniser.WaitIdle();
+        times.push_back(Ms(Clock::now() - start));
+    }
+    std::printf("vocabulary, %zu phrases, %zu warp(s) besides the audio as it is: first %.0f ms, "
+                "a new selected word median %.2f ms\n",
+                phrases.size() + 1, warps.size(), firstMs, Median(times));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +146,8 @@ int main(int argc, char** argv) {
     const auto speakFirst = SpeakToFirstSample(runs);
     Recognition(runs, 20);
     Recognition(runs, 201);
+    VocabularyChange(runs, PocketSphinxRecognition::Options{}.speakerWarps);
+    VocabularyChange(runs, {});
 
     // Last: this takes espeak-ng's callback away from the backend.
     std::vector<double> rawFirst, rawWhole;
