@@ -148,8 +148,9 @@ public:
         // warpHistory utterances. A voice pitched well above the model's speakers fits it
         // better through a warp (a vocal tract length normalisation), a lower one as it is.
         // Empty: the audio as it is only. Each warp costs about 17 MiB and as much decoding
-        // again (docs/performance.md).
-        std::vector<double> speakerWarps = {1.2};
+        // again (docs/performance.md). 1.4 rather than 1.2: the highest calibration voice
+        // gains most from it, and a woman's recorded voice heard in noise gains too.
+        std::vector<double> speakerWarps = {1.4};
         size_t warpHistory = 16;
         // Sees the evidence of each utterance decoded, on the worker thread (benchmarks).
         std::function<void(const Evidence&)> evidenceTap;
