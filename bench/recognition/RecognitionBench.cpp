@@ -1755,11 +1755,13 @@ int main(int argc, char** argv) {
         Grammar grammar = cat.grammars[g];
         if (const char* only = std::getenv("BENCH_GRAMMAR")) grammar = {language, SplitBars(only)};
         // BENCH_TRY_VOICE=k: the main set's k-th voice of the language instead of its first.
+        const auto& voices = language == "en" ? kVoicesEn : kVoicesFr;
         const char* tryVoice = std::getenv("BENCH_TRY_VOICE");
-        const size_t voice = tryVoice != nullptr ? size_t(std::clamp(std::atoi(tryVoice), 0, 3)) : 0;
+        const size_t voice =
+            tryVoice != nullptr ? std::min(size_t(std::max(std::atoi(tryVoice), 0)), voices.size() - 1) : 0;
         int n = 0;
         for (const auto& phrase : SplitBars(spec.substr(3))) {
-            const auto pcm = Synthesise(phrase, (language == "en" ? kVoicesEn : kVoicesFr)[voice]);
+            const auto pcm = Synthesise(phrase, voices[voice]);
             if (std::getenv("BENCH_DUMP")) SaveWavMono16(std::string(std::getenv("BENCH_DUMP")) + std::to_string(n++) + ".wav", pcm, kRate);
             const auto out = listener.Decode(pcm, grammar, g);
             std::printf("%s -> %s%s\n", phrase.c_str(), out.gotResult ? "" : "error: ", out.text.c_str());

@@ -243,6 +243,8 @@ private:
     // the other warps.
     std::vector<Engine*> Listening() const;
     bool IsEnglish(const Engine* engine) const;
+    struct Warped;
+    const Warped* WarpOf(const Engine* engine) const;  // null: not an English engine
     void ChooseWarp(const std::vector<std::pair<Engine*, Evidence>>& heard);
     void MakeWarps();
     void DropWarps();
@@ -977,9 +979,13 @@ void PocketSphinxRecognition::Decoder::DropWarps() {
     warpsMade_ = false;
 }
 
-bool PocketSphinxRecognition::Decoder::IsEnglish(const Engine* engine) const {
-    return std::any_of(english_.begin(), english_.end(), [&](const Warped& w) { return w.engine.get() == engine; });
+const PocketSphinxRecognition::Decoder::Warped* PocketSphinxRecognition::Decoder::WarpOf(const Engine* engine) const {
+    const auto w =
+        std::find_if(english_.begin(), english_.end(), [&](const Warped& x) { return x.engine.get() == engine; });
+    return w != english_.end() ? &*w : nullptr;
 }
+
+bool PocketSphinxRecognition::Decoder::IsEnglish(const Engine* engine) const { return WarpOf(engine) != nullptr; }
 
 std::vector<PocketSphinxRecognition::Decoder::Engine*> PocketSphinxRecognition::Decoder::Listening() const {
     std::vector<Engine*> engines = {engine_};
@@ -1245,16 +1251,8 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         std::vector<std::pair<Engine*, Evidence>> heard;  // by each engine that heard it, engine_ first
         for (Engine* e : active_) heard.emplace_back(e, Evidence{});
         ForEach(active_.size(), [&](size_t i) { heard[i].second = hear(active_[i]); });
-        const std::string hyp = heard.front().second.hypothesis;
         Evidence evidence = heard.front().second;
-        for (size_t i = 1; i < heard.size(); ++i) {
-            auto& [e, other] = heard[i];
-            other.phrase = other.hypothesis.empty() ? std::string() : e->PhraseOf(other.hypothesis);
-            other.snrDb = SignalToNoiseDb();
-            const auto w =
-                std::find_if(english_.begin(), english_.end(), [e](const Warped& x) { return x.engine.get() == e; });
-            evidence.otherWarps.push_back({w != english_.end() ? w->warp : 1.0, other.phrase, other.Features()});
-        }
+        const std::string hyp = evidence.hypothesis;
         active_.clear();
         utterance_.clear();
         inUtterance_ = false;
@@ -1269,11 +1267,20 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         } else {
             out = engine_->PhraseOf(hyp);
             evidence.phrase = out;
-            evidence.hypothesis = hyp;
             evidence.snrDb = SignalToNoiseDb();
             const bool slow = !out.empty() && TooSlow(evidence);
             ok = !out.empty() && !slow && Accepted(evidence);
-            if (options_.evidenceTap) options_.evidenceTap(evidence);
+            if (options_.evidenceTap) {
+                // What the other warps heard, for whoever looks: nothing decides by it.
+                for (size_t i = 1; i < heard.size(); ++i) {
+                    auto& [e, other] = heard[i];
+                    other.phrase = other.hypothesis.empty() ? std::string() : e->PhraseOf(other.hypothesis);
+                    other.snrDb = evidence.snrDb;
+                    const Warped* w = WarpOf(e);
+                    evidence.otherWarps.push_back({w != nullptr ? w->warp : 1.0, other.phrase, other.Features()});
+                }
+                options_.evidenceTap(evidence);
+            }
             if (out.empty()) engine::Log::Info("Speech recognition: refused, a run of phones fits better than any phrase");
             if (slow) {
                 engine::Log::Info("Speech recognition: \"" + out +

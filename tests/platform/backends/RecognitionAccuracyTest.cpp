@@ -662,6 +662,5 @@ TEST_F(RecognitionAccuracy, TheFrenchModelHearsNumbersSaidByAPersonBetterThanThe
     EXPECT_GE(model, mapping + 3) << "French model:" << modelMisses << "\nmapping:" << mappingMisses;
 }
 
-
 }  // namespace
 }  // namespace echogrid::platform
