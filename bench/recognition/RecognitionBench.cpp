@@ -687,6 +687,14 @@ PocketSphinxRecognition::Options BenchOptions() {
         const auto [en, fr] = OneOrTwo<size_t>(v, 3);
         options.variantsPerWord = {{"en", en}, {"fr", fr}};
     }
+    // The voices whose English is one more spelling of each word: BENCH_ACCENTS="gmw/en"; "none": none.
+    if (const char* a = std::getenv("BENCH_ACCENTS")) {
+        std::vector<std::string> voices;
+        std::istringstream in(a);
+        for (std::string voice; in >> voice;)
+            if (voice != "none") voices.push_back(voice);
+        options.accentVoices["en"] = std::move(voices);
+    }
     if (const char* l = std::getenv("BENCH_LIKELY")) options.likelyPhraseLog10 = std::atof(l);
     // The rule's score a command that cannot be undone needs; 0 takes it as any phrase.
     if (const char* c = std::getenv("BENCH_COSTLY")) options.costlyPhraseLogit = std::atof(c);

@@ -117,6 +117,13 @@ public:
         return ipa_.emplace(std::move(key), espeak::PhonemesIpa(text, voice)).first->second;
     }
 
+    // The texts not known yet, one after another in one voice: espeak-ng 1.51 leaks about
+    // 1.3 kB for each voice it loads after the first 170 or so of a process, so a
+    // vocabulary's new words must not switch voices word by word.
+    void Prepare(const std::vector<std::string>& texts, const std::string& voice) {
+        for (const auto& text : texts) Ipa(text, voice);
+    }
+
 private:
     static constexpr size_t kMostTexts = 50000;
     std::mutex mutex_;
@@ -560,6 +567,7 @@ public:
         std::vector<std::vector<std::vector<std::string>>> paths;
         std::vector<bool> favoured;  // by path
         std::set<std::string> likely(vocabulary.likely.begin(), vocabulary.likely.end());
+        PrepareAccents(vocabulary, language);
         for (const auto& phrase : vocabulary.phrases) {
             const auto words = pronunciation::Words(phrase);
             const auto context = ContextIpa(phrase, words.size(), language);
@@ -610,6 +618,7 @@ private:
         size_t spellings = 0;               // espeak-ng's cheapest spellings looked up so far
         std::map<std::string, std::string> inContext;  // IPA within a phrase -> its token ("" when none)
         std::map<std::string, std::string> tokenOf;    // phones -> token
+        std::vector<std::string> accents;   // as other accents say it, where the spellings above do not
     };
 
     std::string VoiceOf(const std::string& language) const {
@@ -663,8 +672,13 @@ private:
                 entry.alone.push_back(word);
                 wordOf_.emplace(word, word);
             }
+            entry.accents = AccentTokens(entry, word, language);
         }
-        if (entry.dictionary) return entry.alone;
+        if (entry.dictionary) {
+            std::vector<std::string> tokens = entry.alone;
+            tokens.insert(tokens.end(), entry.accents.begin(), entry.accents.end());
+            return tokens;
+        }
         if (spellings > entry.spellings) {
             // Cheapest first, so the first n of a longer list are the n cheapest.
             entry.alone.clear();
@@ -688,7 +702,56 @@ private:
             if (!said->second.empty() && std::find(tokens.begin(), tokens.end(), said->second) == tokens.end())
                 tokens.push_back(said->second);
         }
+        if (!tokens.empty()) {
+            for (const auto& token : entry.accents)
+                if (std::find(tokens.begin(), tokens.end(), token) == tokens.end()) tokens.push_back(token);
+        }
         return tokens;
+    }
+
+    // The accent voices' phonemes of the words not met before, each voice at once.
+    void PrepareAccents(const Vocabulary& vocabulary, const std::string& language) {
+        const auto voices = options_.accentVoices.find(language);
+        if (phoneSet_ != pronunciation::PhoneSet::English || voices == options_.accentVoices.end()) return;
+        std::vector<std::string> fresh;
+        for (const auto& phrase : vocabulary.phrases)
+            for (auto& word : pronunciation::Words(phrase))
+                if (!words_.contains(language + ":" + word)) fresh.push_back(std::move(word));
+        for (const auto& voice : voices->second) sounds_->Prepare(fresh, voice);
+    }
+
+    // The word as each of the language's accent voices says it (Options::accentVoices), on
+    // the English model only, where it differs from the dictionary's spellings.
+    std::vector<std::string> AccentTokens(WordEntry& entry, const std::string& word, const std::string& language) {
+        std::vector<std::string> tokens;
+        const auto voices = options_.accentVoices.find(language);
+        if (phoneSet_ != pronunciation::PhoneSet::English || voices == options_.accentVoices.end()) return tokens;
+        const auto known = entry.dictionary ? DictionarySpellings(word) : std::set<std::string>();
+        for (const auto& voice : voices->second) {
+            const auto variants = Variants(sounds_->Ipa(word, voice), language, 1);
+            if (variants.empty() || known.contains(variants.front())) continue;
+            const std::string token = TokenFor(entry, word, variants.front());
+            if (!token.empty() && std::find(tokens.begin(), tokens.end(), token) == tokens.end())
+                tokens.push_back(token);
+        }
+        return tokens;
+    }
+
+    // Every spelling the dictionary gives a word it has.
+    std::set<std::string> DictionarySpellings(const std::string& word) const {
+        if (wordsAdded_) {
+            const auto found = dictionary_->Lookup(word);
+            return {found.begin(), found.end()};
+        }
+        std::set<std::string> found;
+        for (int alt = 1;; ++alt) {
+            const std::string name = alt == 1 ? word : word + "(" + std::to_string(alt) + ")";
+            char* phones = ps_lookup_word(ps_, name.c_str());
+            if (phones == nullptr) break;
+            found.insert(phones);
+            ckd_free(phones);
+        }
+        return found;
     }
 
     // Whether the dictionary has the word, added to the decoder with its alternates

@@ -101,6 +101,11 @@ public:
         // one than with three: the others, with sounds dropped, let short commands ("ligne
         // un") fit a word better than the word's own.
         std::map<std::string, size_t> variantsPerWord = {{"en", 3}, {"fr", 1}};
+        // espeak-ng voices whose pronunciation of each word is one more spelling of it, by
+        // language, where the dictionary's or the language's own voice's spellings differ
+        // (the English model only). The dictionary is American: British English drops the
+        // r after a vowel and says "can", "dot" and "start" with other vowels.
+        std::map<std::string, std::vector<std::string>> accentVoices = {{"en", {"gmw/en"}}};
         // At least this many for the words of the phrases given as likely (the selected
         // word's answer): a word said one way or another should still fit its own phrase.
         size_t likelyVariantsPerWord = 3;

@@ -23,19 +23,20 @@ struct PhoneRule {
 };
 
 // English IPA onto the English model. Vowels espeak-ng reduces or colours differently
-// from the dictionary get a second choice.
+// from the dictionary get a second choice. The centring diphthongs and a plain "a" are
+// British (the American voice says "ɛɹ", "æ"), so they keep no r and go to AE first.
 constexpr std::array kEnglishRules = {
     PhoneRule{"aɪɚ", "AY ER"}, PhoneRule{"aɪə", "AY ER|AY AH"}, PhoneRule{"aʊɚ", "AW ER"},
     PhoneRule{"aɪ", "AY"},     PhoneRule{"aʊ", "AW"},     PhoneRule{"ɔɪ", "OY"},
     PhoneRule{"eɪ", "EY"},     PhoneRule{"oʊ", "OW"},     PhoneRule{"əʊ", "OW"},
-    PhoneRule{"ɪə", "IH R"},   PhoneRule{"eə", "EH R"},   PhoneRule{"ʊə", "UH R"},
+    PhoneRule{"ɪə", "IH AH|IH R"}, PhoneRule{"eə", "EH|EH R"}, PhoneRule{"ʊə", "UH AH|UH R"},
     PhoneRule{"ɛɹ", "EH R"},   PhoneRule{"ɪɹ", "IH R|IY R"}, PhoneRule{"ʊɹ", "UH R"},
     PhoneRule{"ɑɹ", "AA R"},   PhoneRule{"ɔɹ", "AO R"},   PhoneRule{"oɹ", "AO R"},
     PhoneRule{"tʃ", "CH"},     PhoneRule{"dʒ", "JH"},     PhoneRule{"ɜ", "ER"},
     PhoneRule{"ɝ", "ER"},      PhoneRule{"ɚ", "ER|AH R"}, PhoneRule{"i", "IY|IH"},
     PhoneRule{"ɪ", "IH|IY"},   PhoneRule{"ᵻ", "IH|AH"},   PhoneRule{"ɨ", "IH"},
     PhoneRule{"e", "EY|EH"},   PhoneRule{"ɛ", "EH"},      PhoneRule{"æ", "AE"},
-    PhoneRule{"a", "AA|AE"},   PhoneRule{"ɑ", "AA|AO"},   PhoneRule{"ɒ", "AA|AO"},
+    PhoneRule{"a", "AE|AA"},   PhoneRule{"ɑ", "AA|AO"},   PhoneRule{"ɒ", "AA|AO"},
     PhoneRule{"ɔ", "AO|AA"},   PhoneRule{"o", "OW"},      PhoneRule{"ʊ", "UH|UW"},
     PhoneRule{"u", "UW"},      PhoneRule{"ʌ", "AH"},      PhoneRule{"ə", "AH|IH"},
     PhoneRule{"ɐ", "AH|AA"},   PhoneRule{"y", "UW"},      PhoneRule{"ø", "ER"},

@@ -106,6 +106,22 @@ protected:
 
     // French through the English model: these tests speak with espeak-ng, whose French
     // the French model, made from people's voices, hears far worse (docs/performance.md).
+    // The pronunciations starting with `start` that the last grammar dumped in `dir` uses.
+    static std::set<std::string> SpellingsUsed(const fs::path& dir, const std::string& start) {
+        std::set<std::string> used;
+        std::ifstream fsg(dir / "grammar.fsg");
+        for (std::string line; std::getline(fsg, line);) {
+            std::istringstream fields(line);
+            std::string kind, from, to, probability, token;
+            if (fields >> kind >> from >> to >> probability >> token && kind == "TRANSITION") used.insert(token);
+        }
+        std::ifstream dict(dir / "grammar.dict");
+        std::set<std::string> found;
+        for (std::string token, phones; dict >> token && std::getline(dict, phones);)
+            if (used.contains(token) && phones.rfind(" " + start, 0) == 0) found.insert(phones.substr(1));
+        return found;
+    }
+
     static PocketSphinxRecognition::Options Pushed() {
         PocketSphinxRecognition::Options options;
         options.input = PocketSphinxRecognition::AudioInput::Pushed;
@@ -248,20 +264,7 @@ TEST_F(RecognitionAccuracy, TheSelectedAnswerKeepsItsOtherSpellings) {
     PocketSphinxRecognition recogniser(options);
     recogniser.SetRecognitionLanguage("fr-FR");
     // The pronunciations of "dires" that the last grammar built uses.
-    const auto spellings = [&] {
-        std::set<std::string> used;
-        std::ifstream fsg(dir / "grammar.fsg");
-        for (std::string line; std::getline(fsg, line);) {
-            std::istringstream fields(line);
-            std::string kind, from, to, probability, token;
-            if (fields >> kind >> from >> to >> probability >> token && kind == "TRANSITION") used.insert(token);
-        }
-        std::ifstream dict(dir / "grammar.dict");
-        std::set<std::string> found;
-        for (std::string token, phones; dict >> token && std::getline(dict, phones);)
-            if (used.contains(token) && phones.rfind(" D IY", 0) == 0) found.insert(phones);
-        return found.size();
-    };
+    const auto spellings = [&] { return SpellingsUsed(dir, "D IY").size(); };
     const std::vector<std::string> phrases = {"ligne un", "mot suivant", "dires"};
     // Each decode waits for the grammar set before it.
     recogniser.SetGrammar(phrases);
@@ -273,6 +276,35 @@ TEST_F(RecognitionAccuracy, TheSelectedAnswerKeepsItsOtherSpellings) {
     recogniser.SetGrammar(phrases, {"suivant"});
     Decode(recogniser, Say("dires", "fr-FR"));
     EXPECT_EQ(spellings(), 1u);
+}
+
+// The dictionary is American. A British "start" has no r, so an English word also gets the
+// British voice's spelling, but only where it differs: "stop" is said alike.
+TEST_F(RecognitionAccuracy, EnglishWordsAlsoHaveTheirBritishSpelling) {
+    const testing::TempFolder scratch;  // removed however the test ends
+    ASSERT_FALSE(scratch.Path().empty());
+    const fs::path dir = scratch.Path();
+    const std::vector<std::string> phrases = {"start", "stop", "next word", "line two"};
+    const auto british = espeak::VoiceSettings{"gmw/en", 50, 175};
+    for (const bool accents : {true, false}) {
+        auto options = Pushed();
+        options.grammarDumpPrefix = (dir / "grammar").string();
+        options.speakerWarps.clear();  // not what this is about, and twice as fast
+        if (!accents) options.accentVoices.clear();
+        PocketSphinxRecognition recogniser(options);
+        recogniser.SetRecognitionLanguage("en-GB");
+        recogniser.SetGrammar(phrases);
+        // Found as the word itself, whichever spelling it fitted; with the American one
+        // alone it was heard as "stop".
+        const std::string heard = Decode(recogniser, Say("start", british));
+        if (accents) {
+            EXPECT_EQ(heard, "start");
+        }
+        const auto start = SpellingsUsed(dir, "S T AA");
+        EXPECT_TRUE(start.contains("S T AA R T"));
+        EXPECT_EQ(start.contains("S T AA T"), accents);
+        EXPECT_EQ(SpellingsUsed(dir, "S T AA P"), std::set<std::string>{"S T AA P"});
+    }
 }
 
 TEST_F(RecognitionAccuracy, SpeechOutsideTheVocabularyIsAnError) {
