@@ -23,8 +23,9 @@ struct PhoneRule {
 };
 
 // English IPA onto the English model. Vowels espeak-ng reduces or colours differently
-// from the dictionary get a second choice. The centring diphthongs and a plain "a" are
-// British (the American voice says "ɛɹ", "æ"), so they keep no r and go to AE first.
+// from the dictionary get a second choice. The centring diphthongs are British (the
+// American voice says "ɛɹ"), so they keep no r. A plain "a" is British too, and AA first:
+// the dictionary already says AE.
 constexpr std::array kEnglishRules = {
     PhoneRule{"aɪɚ", "AY ER"}, PhoneRule{"aɪə", "AY ER|AY AH"}, PhoneRule{"aʊɚ", "AW ER"},
     PhoneRule{"aɪ", "AY"},     PhoneRule{"aʊ", "AW"},     PhoneRule{"ɔɪ", "OY"},
@@ -36,7 +37,7 @@ constexpr std::array kEnglishRules = {
     PhoneRule{"ɝ", "ER"},      PhoneRule{"ɚ", "ER|AH R"}, PhoneRule{"i", "IY|IH"},
     PhoneRule{"ɪ", "IH|IY"},   PhoneRule{"ᵻ", "IH|AH"},   PhoneRule{"ɨ", "IH"},
     PhoneRule{"e", "EY|EH"},   PhoneRule{"ɛ", "EH"},      PhoneRule{"æ", "AE"},
-    PhoneRule{"a", "AE|AA"},   PhoneRule{"ɑ", "AA|AO"},   PhoneRule{"ɒ", "AA|AO"},
+    PhoneRule{"a", "AA|AE"},   PhoneRule{"ɑ", "AA|AO"},   PhoneRule{"ɒ", "AA|AO"},
     PhoneRule{"ɔ", "AO|AA"},   PhoneRule{"o", "OW"},      PhoneRule{"ʊ", "UH|UW"},
     PhoneRule{"u", "UW"},      PhoneRule{"ʌ", "AH"},      PhoneRule{"ə", "AH|IH"},
     PhoneRule{"ɐ", "AH|AA"},   PhoneRule{"y", "UW"},      PhoneRule{"ø", "ER"},
