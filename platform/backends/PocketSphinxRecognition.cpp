@@ -110,6 +110,20 @@ class SoundsOf {
 public:
     std::string Ipa(std::string_view text, const std::string& voice) {
         std::lock_guard lock(mutex_);
+        return IpaLocked(text, voice);
+    }
+
+    // The texts not known yet, one after another in one voice, the other engine of the
+    // model waiting: espeak-ng 1.51 leaks about 1.3 kB for each voice it loads after the
+    // first 170 or so of a process, so a vocabulary's new words must not switch voices
+    // word by word.
+    void Prepare(const std::vector<std::string>& texts, const std::string& voice) {
+        std::lock_guard lock(mutex_);
+        for (const auto& text : texts) IpaLocked(text, voice);
+    }
+
+private:
+    std::string IpaLocked(std::string_view text, const std::string& voice) {
         std::string key = voice;
         key.append(1, '\n').append(text);
         if (const auto known = ipa_.find(key); known != ipa_.end()) return known->second;
@@ -117,14 +131,6 @@ public:
         return ipa_.emplace(std::move(key), espeak::PhonemesIpa(text, voice)).first->second;
     }
 
-    // The texts not known yet, one after another in one voice: espeak-ng 1.51 leaks about
-    // 1.3 kB for each voice it loads after the first 170 or so of a process, so a
-    // vocabulary's new words must not switch voices word by word.
-    void Prepare(const std::vector<std::string>& texts, const std::string& voice) {
-        for (const auto& text : texts) Ipa(text, voice);
-    }
-
-private:
     static constexpr size_t kMostTexts = 50000;
     std::mutex mutex_;
     std::map<std::string, std::string> ipa_;
