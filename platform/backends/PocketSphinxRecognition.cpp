@@ -573,9 +573,12 @@ public:
         std::vector<std::vector<std::vector<std::string>>> paths;
         std::vector<bool> favoured;  // by path
         std::set<std::string> likely(vocabulary.likely.begin(), vocabulary.likely.end());
-        PrepareAccents(vocabulary, language);
-        for (const auto& phrase : vocabulary.phrases) {
-            const auto words = pronunciation::Words(phrase);
+        std::vector<std::vector<std::string>> wordsOf;  // by phrase
+        for (const auto& phrase : vocabulary.phrases) wordsOf.push_back(pronunciation::Words(phrase));
+        PrepareAccents(wordsOf, language);
+        for (size_t p = 0; p < vocabulary.phrases.size(); ++p) {
+            const auto& phrase = vocabulary.phrases[p];
+            const auto& words = wordsOf[p];
             const auto context = ContextIpa(phrase, words.size(), language);
             const bool isLikely = likely.contains(phrase);
             const size_t spellings = isLikely ? std::max(VariantsPerWord(language), options_.likelyVariantsPerWord)
@@ -715,25 +718,35 @@ private:
         return tokens;
     }
 
-    // The accent voices' phonemes of the words not met before, each voice at once.
-    void PrepareAccents(const Vocabulary& vocabulary, const std::string& language) {
+    // The language's accent voices (Options::accentVoices), on the English model only.
+    const std::vector<std::string>& AccentVoices(const std::string& language) const {
+        static const std::vector<std::string> none;
         const auto voices = options_.accentVoices.find(language);
-        if (phoneSet_ != pronunciation::PhoneSet::English || voices == options_.accentVoices.end()) return;
-        std::vector<std::string> fresh;
-        for (const auto& phrase : vocabulary.phrases)
-            for (auto& word : pronunciation::Words(phrase))
-                if (!words_.contains(language + ":" + word)) fresh.push_back(std::move(word));
-        for (const auto& voice : voices->second) sounds_->Prepare(fresh, voice);
+        if (phoneSet_ != pronunciation::PhoneSet::English || voices == options_.accentVoices.end()) return none;
+        return voices->second;
     }
 
-    // The word as each of the language's accent voices says it (Options::accentVoices), on
-    // the English model only, where it differs from the dictionary's spellings.
+    // The accent voices' phonemes of the words not met before, each voice at once.
+    void PrepareAccents(const std::vector<std::vector<std::string>>& wordsOf, const std::string& language) {
+        const auto& voices = AccentVoices(language);
+        if (voices.empty()) return;
+        std::vector<std::string> fresh;
+        for (const auto& words : wordsOf)
+            for (const auto& word : words)
+                if (!words_.contains(language + ":" + word)) fresh.push_back(word);
+        for (const auto& voice : voices) sounds_->Prepare(fresh, voice);
+    }
+
+    // The word as each of the language's accent voices says it, where it differs from the
+    // dictionary's spellings.
     std::vector<std::string> AccentTokens(WordEntry& entry, const std::string& word, const std::string& language) {
         std::vector<std::string> tokens;
-        const auto voices = options_.accentVoices.find(language);
-        if (phoneSet_ != pronunciation::PhoneSet::English || voices == options_.accentVoices.end()) return tokens;
-        const auto known = entry.dictionary ? DictionarySpellings(word) : std::set<std::string>();
-        for (const auto& voice : voices->second) {
+        const auto& voices = AccentVoices(language);
+        if (voices.empty()) return tokens;
+        std::set<std::string> known;
+        if (entry.dictionary)
+            for (auto& [name, phones] : DecoderSpellings(word)) known.insert(std::move(phones));
+        for (const auto& voice : voices) {
             const auto variants = Variants(sounds_->Ipa(word, voice), language, 1);
             if (variants.empty() || known.contains(variants.front())) continue;
             const std::string token = TokenFor(entry, word, variants.front());
@@ -743,18 +756,14 @@ private:
         return tokens;
     }
 
-    // Every spelling the dictionary gives a word it has.
-    std::set<std::string> DictionarySpellings(const std::string& word) const {
-        if (wordsAdded_) {
-            const auto found = dictionary_->Lookup(word);
-            return {found.begin(), found.end()};
-        }
-        std::set<std::string> found;
+    // The decoder's spellings of a dictionary word, alternates included: name, phones.
+    std::vector<std::pair<std::string, std::string>> DecoderSpellings(const std::string& word) const {
+        std::vector<std::pair<std::string, std::string>> found;
         for (int alt = 1;; ++alt) {
-            const std::string name = alt == 1 ? word : word + "(" + std::to_string(alt) + ")";
+            std::string name = alt == 1 ? word : word + "(" + std::to_string(alt) + ")";
             char* phones = ps_lookup_word(ps_, name.c_str());
             if (phones == nullptr) break;
-            found.insert(phones);
+            found.emplace_back(std::move(name), phones);
             ckd_free(phones);
         }
         return found;
@@ -975,14 +984,7 @@ private:
         }
         for (const auto& [key, entry] : words_) {
             if (!entry.dictionary) continue;
-            const std::string& word = entry.alone.front();
-            for (int alt = 1;; ++alt) {
-                const std::string name = alt == 1 ? word : word + "(" + std::to_string(alt) + ")";
-                char* phones = ps_lookup_word(ps_, name.c_str());
-                if (phones == nullptr) break;
-                dict << name << ' ' << phones << '\n';
-                ckd_free(phones);
-            }
+            for (const auto& [name, phones] : DecoderSpellings(entry.alone.front())) dict << name << ' ' << phones << '\n';
         }
     }
 

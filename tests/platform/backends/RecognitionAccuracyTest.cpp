@@ -104,8 +104,6 @@ protected:
         return heard;
     }
 
-    // French through the English model: these tests speak with espeak-ng, whose French
-    // the French model, made from people's voices, hears far worse (docs/performance.md).
     // The pronunciations starting with `start` that the last grammar dumped in `dir` uses.
     static std::set<std::string> SpellingsUsed(const fs::path& dir, const std::string& start) {
         std::set<std::string> used;
@@ -122,6 +120,8 @@ protected:
         return found;
     }
 
+    // French through the English model: these tests speak with espeak-ng, whose French
+    // the French model, made from people's voices, hears far worse (docs/performance.md).
     static PocketSphinxRecognition::Options Pushed() {
         PocketSphinxRecognition::Options options;
         options.input = PocketSphinxRecognition::AudioInput::Pushed;
