@@ -46,6 +46,10 @@ public:
                                std::vector<std::string> costly = {}) {
         (void)phrases, (void)likely, (void)costly;
     }
+    // Words that later vocabularies will likely hold (the answers of the grid in play), in
+    // the current language: a backend may work out now how they sound, so that selecting
+    // one costs it less then.
+    virtual void PrepareWords(std::vector<std::string> words) { (void)words; }
 
     bool showSystemPopup = true;
 

@@ -27,6 +27,7 @@ int gSampleRate = -1;
 const Sink* gSink = nullptr;
 bool gStopped = false;
 std::string gVoice;
+size_t gVoiceLoads = 0;
 
 int OnSynth(short* wav, int count, espeak_EVENT*) {
     if (gSink == nullptr || gStopped) return 1;
@@ -53,11 +54,13 @@ bool StartLocked() {
 
 bool SelectVoiceLocked(const std::string& name) {
     if (name == gVoice) return true;
+    ++gVoiceLoads;
     if (espeak_SetVoiceByName(name.c_str()) == EE_OK) {
         gVoice = name;
         return true;
     }
     engine::Log::Warning("espeak-ng has no voice \"" + name + "\"; speaking with en-us");
+    ++gVoiceLoads;
     if (espeak_SetVoiceByName("en-us") != EE_OK) return false;
     gVoice = "en-us";
     return true;
@@ -91,6 +94,11 @@ VoiceSettings MapVoice(const std::string& languageCode, float pitch, float rate)
                                                                    float{espeakRATE_MINIMUM},
                                                                    float{espeakRATE_MAXIMUM})));
     return voice;
+}
+
+size_t VoiceLoads() {
+    std::lock_guard lock(LibraryMutex());
+    return gVoiceLoads;
 }
 
 int SampleRate() {

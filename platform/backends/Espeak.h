@@ -37,6 +37,10 @@ std::vector<int16_t> RenderToPcm(std::string_view text, const VoiceSettings& voi
 // IPA phonemes of `text` in the voice's language: phonemes separated by '_', words by ' '.
 std::string PhonemesIpa(std::string_view text, const std::string& voiceName);
 
+// How many times the process has loaded a voice: espeak-ng 1.51 keeps some memory of
+// each load past about the 170th, so callers keep switches few.
+size_t VoiceLoads();
+
 // Valid UTF-8 copy: invalid bytes and control characters become spaces.
 std::string SanitiseUtf8(std::string_view text);
 

@@ -236,6 +236,9 @@ public:
     void Feed(const std::vector<int16_t>& audio);
     // Ends the utterance: true with the phrase heard, false with an error text.
     bool Stop(std::string& out);
+    // How these words sound, worked out now, or by PrepareHeldBack after the utterance.
+    void Prepare(std::vector<std::string> words);
+    void PrepareHeldBack();
 
 private:
     class Engine;
@@ -286,6 +289,7 @@ private:
     Vocabulary vocabulary_;
     Vocabulary pending_;
     bool hasPending_ = false;
+    std::vector<std::string> toPrepare_;  // held back during an utterance
     bool started_ = false;
     bool inUtterance_ = false;
     struct SuppressorDeleter {
@@ -473,6 +477,14 @@ public:
         return wordsAdded_ ? dictionary_ : nullptr;
     }
     std::shared_ptr<SoundsOf> Sounds() const { return sounds_; }
+
+    // Of texts that later vocabularies will likely hold.
+    void PrepareWords(const std::vector<std::string>& texts, const std::string& language) {
+        std::vector<std::vector<std::string>> wordsOf;
+        for (const auto& text : texts) wordsOf.push_back(pronunciation::Words(text));
+        PrepareAccents(wordsOf, language);
+    }
+
     const std::string& RuleKey(const std::string& language) const { return ruleKey_.empty() ? language : ruleKey_; }
     int NoiseSuppressDb() const { return noiseSuppressDb_; }
     bool HeardSpeech() const { return heardSpeech_; }
@@ -1175,6 +1187,20 @@ void PocketSphinxRecognition::Decoder::SetGrammar(Vocabulary vocabulary) {
     BuildListening();
 }
 
+void PocketSphinxRecognition::Decoder::Prepare(std::vector<std::string> words) {
+    if (inUtterance_) {
+        toPrepare_.insert(toPrepare_.end(), std::make_move_iterator(words.begin()), std::make_move_iterator(words.end()));
+        return;
+    }
+    // The warps share the answering engine's store of sounds.
+    if (engine_ != nullptr) engine_->PrepareWords(words, language_);
+}
+
+void PocketSphinxRecognition::Decoder::PrepareHeldBack() {
+    if (inUtterance_ || toPrepare_.empty()) return;
+    Prepare(std::exchange(toPrepare_, {}));
+}
+
 void PocketSphinxRecognition::Decoder::Start() {
     if (started_) return;
     started_ = true;
@@ -1533,6 +1559,10 @@ void PocketSphinxRecognition::SetGrammar(std::vector<std::string> phrases, std::
     Enqueue({Command::Kind::Grammar, std::move(phrases), {}, {}, std::move(likely), std::move(costly)});
 }
 
+void PocketSphinxRecognition::PrepareWords(std::vector<std::string> words) {
+    if (!words.empty()) Enqueue({Command::Kind::Prepare, std::move(words), {}, {}});
+}
+
 void PocketSphinxRecognition::StartListening(const std::string&) {
     if (listening_) return;
     listening_ = true;
@@ -1646,8 +1676,10 @@ void PocketSphinxRecognition::Run() {
                 } else {
                     posts_.Post([this, text] { errorReceived(text); });
                 }
+                decoder.PrepareHeldBack();  // after the result is on its way
                 break;
             }
+            case Command::Kind::Prepare: decoder.Prepare(std::move(command.phrases)); break;
         }
     }
 }

@@ -226,6 +226,10 @@ public:
                        std::vector<std::string> costly = {}) override {
         SetGrammar(std::move(phrases), std::move(likely), std::move(costly));
     }
+    // Works out on the worker, after the utterance under way, the accent voices'
+    // phonemes of these words, which later vocabularies then take without switching
+    // espeak-ng's voice (each switch leaks in espeak-ng 1.51, past a point).
+    void PrepareWords(std::vector<std::string> words) override;
     // pocketsphinx settings of the phrase search before Options::decoderSettings.
     static std::vector<std::pair<std::string, std::string>> PhraseSearchSettings();
     // Audio for the utterance under way: mono signed 16-bit at 16 kHz. Ignored while
@@ -238,7 +242,7 @@ public:
 
 private:
     struct Command {
-        enum class Kind { Grammar, Language, Start, Audio, Stop } kind;
+        enum class Kind { Grammar, Language, Start, Audio, Stop, Prepare } kind;
         std::vector<std::string> phrases;
         std::string text;
         std::vector<int16_t> audio;

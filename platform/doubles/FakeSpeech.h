@@ -65,6 +65,7 @@ public:
         likely_ = std::move(likely);
         costly_ = std::move(costly);
     }
+    void PrepareWords(std::vector<std::string> words) override { prepared_.push_back(std::move(words)); }
     // Delivers what was scripted for the last StopListening.
     void Poll() override;
 
@@ -92,6 +93,8 @@ public:
     const std::vector<std::string>& Likely() const { return likely_; }
     // The phrases handed with the last list as ones whose command cannot be undone.
     const std::vector<std::string>& Costly() const { return costly_; }
+    // Every list handed to PrepareWords, in order.
+    const std::vector<std::vector<std::string>>& Prepared() const { return prepared_; }
 
 private:
     struct Scripted {
@@ -104,6 +107,7 @@ private:
     std::vector<std::vector<std::string>> vocabularies_;
     std::vector<std::string> likely_;
     std::vector<std::string> costly_;
+    std::vector<std::vector<std::string>> prepared_;
     bool listening_ = false;
     std::optional<Scripted> next_;
     std::optional<Scripted> due_;

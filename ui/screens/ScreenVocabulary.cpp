@@ -12,11 +12,13 @@ namespace echogrid {
 void ScreenVocabulary::Observe(platform::ISpeechRecognition* recognition, const VoiceCommandsHandler* catalogue) {
     now_.commands.Clear();
     const GridWordData* answer = nullptr;
+    toCome_.reset();
     for (const ScreenListener* listener : ScreenListener::All()) {
         // Subscribed exactly while active: the listeners that hear the next utterance.
         if (!listener->IsSubscribed()) continue;
         listener->AppendVoiceCommands(now_.commands);
         if (answer == nullptr) answer = listener->AcceptedAnswer();
+        if (toCome_ == nullptr) toCome_ = listener->AnswersToCome();
     }
     now_.commands.Normalize();
     now_.language = Localization::CurrentLanguage();
@@ -36,6 +38,28 @@ void ScreenVocabulary::Observe(platform::ISpeechRecognition* recognition, const 
 
 bool ScreenVocabulary::Refresh(platform::ISpeechRecognition* recognition, const VoiceCommandsHandler* catalogue) {
     Observe(recognition, catalogue);
+    const bool handed = HandOver(recognition, catalogue);
+    // After the vocabulary, so that the first one of a grid does not wait for all its words.
+    PrepareAnswers(recognition);
+    return handed;
+}
+
+void ScreenVocabulary::PrepareAnswers(platform::ISpeechRecognition* recognition) {
+    if (recognition == nullptr || toCome_ == nullptr) return;
+    if (preparedFor_ == recognition && preparedLanguage_ == now_.language && prepared_.lock() == toCome_) return;
+    prepared_ = toCome_;
+    preparedFor_ = recognition;
+    preparedLanguage_ = now_.language;
+    std::vector<std::string> words;
+    for (const GridWordData& word : toCome_->WordsDatas()) {
+        if (!word.Word().empty()) words.push_back(word.Word());
+        for (const auto& h : word.Homophones())
+            if (!h.empty()) words.push_back(h);
+    }
+    recognition->PrepareWords(std::move(words));
+}
+
+bool ScreenVocabulary::HandOver(platform::ISpeechRecognition* recognition, const VoiceCommandsHandler* catalogue) {
     if (observed_ && now_ == last_) return false;
     const bool sameRecogniser = observed_ && last_.recognition == recognition;
     last_ = now_;

@@ -3,9 +3,11 @@
 // a frame against a cheap summary of the moment (commands, language, selected answer,
 // catalogue), rebuilt and handed over only when that summary changed, and then only
 // when the phrases differ from those last handed. The recogniser builds its grammar
-// from them on its own worker.
+// from them on its own worker. The answers of the grid in play are handed over once
+// as words to prepare.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,9 @@ private:
 
     // Fills `now_` without allocating once its buffers have grown.
     void Observe(platform::ISpeechRecognition* recognition, const VoiceCommandsHandler* catalogue);
+    bool HandOver(platform::ISpeechRecognition* recognition, const VoiceCommandsHandler* catalogue);
+    // Once for each grid, language and recogniser.
+    void PrepareAnswers(platform::ISpeechRecognition* recognition);
 
     Moment now_;
     Moment last_;
@@ -49,6 +54,10 @@ private:
     std::vector<std::string> phrases_;
     std::vector<std::string> likely_;
     std::vector<std::string> costly_;
+    std::shared_ptr<const GridData> toCome_;
+    std::weak_ptr<const GridData> prepared_;  // a new grid may be made where a freed one was
+    ELang preparedLanguage_ = ELang::None;
+    platform::ISpeechRecognition* preparedFor_ = nullptr;
 };
 
 }  // namespace echogrid

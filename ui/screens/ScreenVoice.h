@@ -2,6 +2,7 @@
 // Voice dispatch of the screens by tables: each screen lists the commands it handles
 // with what each does, and the same table says which commands the screen can accept
 // now, so that the recogniser is handed exactly what the dispatch acts on.
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 namespace echogrid {
 
+struct GridData;
 struct GridWordData;
 
 // The commands some listeners handle at one moment.
@@ -69,6 +71,8 @@ public:
     virtual void AppendVoiceCommands(VoiceCommandSet& set) const = 0;
     // The word it takes as an answer now, or null.
     virtual const GridWordData* AcceptedAnswer() const { return nullptr; }
+    // The grid whose answers it may take later, or null.
+    virtual std::shared_ptr<const GridData> AnswersToCome() const { return nullptr; }
 
     // Alive ones, in creation order.
     static const std::vector<ScreenListener*>& All();

@@ -560,6 +560,12 @@ const GridWordData* UIGame::AcceptedAnswer() const {
     return grid ? grid->CurrentWordData() : nullptr;
 }
 
+std::shared_ptr<const GridData> UIGame::AnswersToCome() const {
+    if (!ListensNow()) return nullptr;
+    auto* grid = screens::Grid();
+    return grid ? grid->GridDataPtr() : nullptr;
+}
+
 void UIGame::OnResultSpeech(const std::string& data) {
     if (!ListensNow()) return;
     UIMenu::OnResultSpeech(data);

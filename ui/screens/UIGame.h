@@ -122,6 +122,7 @@ public:
     void OnResultSpeech(const std::string& data) override;
     // The selected word while its popup is on display (what step 9 compares with).
     const GridWordData* AcceptedAnswer() const override;
+    std::shared_ptr<const GridData> AnswersToCome() const override;
 
 protected:
     void AppendMenuCommands(VoiceCommandSet& set) const override;

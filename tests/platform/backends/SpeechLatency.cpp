@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -107,6 +108,17 @@ void Recognition(int runs, size_t grammarSize) {
                 grammarSize, Median(times), right, runs, heard.c_str());
 }
 
+// The phrases with `answer` as the selected word, from SetGrammar until the worker is idle.
+double SelectMs(PocketSphinxRecognition& recogniser, const std::vector<std::string>& phrases,
+                const std::string& answer) {
+    auto vocabulary = phrases;
+    vocabulary.push_back(answer);
+    const auto start = Clock::now();
+    recogniser.SetGrammar(vocabulary, {answer});
+    recogniser.WaitIdle();
+    return Ms(Clock::now() - start);
+}
+
 // The game screen hands a new vocabulary each time the selected word changes: its phrases
 // with the new answer weighed up. Timed from SetGrammar until the worker is idle again,
 // with the warps as they stand and with none.
@@ -123,18 +135,45 @@ void VocabularyChange(int runs, std::vector<double> warps) {
     const double firstMs = Ms(Clock::now() - first);
     const char* answers[] = {"apricot", "banana", "cherry", "damson", "elder", "fig", "grape", "hazel"};
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const char* answer = answers[size_t(i) % std::size(answers)];
-        auto vocabulary = phrases;
-        vocabulary.push_back(answer);
-        const auto start = Clock::now();
-        recogniser.SetGrammar(vocabulary, {answer});
-        recogniser.WaitIdle();
-        times.push_back(Ms(Clock::now() - start));
-    }
+    for (int i = 0; i < runs; ++i)
+        times.push_back(SelectMs(recogniser, phrases, answers[size_t(i) % std::size(answers)]));
     std::printf("vocabulary, %zu phrases, %zu warp(s) besides the audio as it is: first %.0f ms, "
                 "a new selected word median %.2f ms\n",
                 phrases.size() + 1, warps.size(), firstMs, Median(times));
+}
+
+// Each answer selected for the first time, as when a grid is played through: with the
+// grid's answers handed over first to be prepared (as the game screen does when a grid
+// opens), and without.
+void FirstSelections(bool prepare) {
+    static const std::vector<std::string> answers = {
+        "pelican", "harbour", "lantern", "meadow",  "thimble", "saucer", "orchard", "quarry", "violin", "walnut",
+        "beacon",  "candle",  "dolphin", "falcon",  "goblet",  "hammock", "island", "jacket", "kettle", "ladder",
+        "marble",  "needle",  "oyster",  "pepper",  "rabbit",  "saddle", "tunnel", "velvet", "wagon",  "zipper"};
+    PocketSphinxRecognition::Options options;
+    options.input = PocketSphinxRecognition::AudioInput::Pushed;
+    PocketSphinxRecognition recogniser(options);
+    recogniser.SetRecognitionLanguage("en-EN");
+    const auto phrases = Grammar(201);
+    recogniser.SetGrammar(phrases);
+    recogniser.WaitIdle();
+    const auto clue = espeak::MapVoice("en-EN", 1.0f, 1.0f);
+    double prepareMs = 0;
+    if (prepare) {
+        const auto start = Clock::now();
+        recogniser.PrepareWords(answers);
+        recogniser.WaitIdle();
+        prepareMs = Ms(Clock::now() - start);
+    }
+    std::vector<double> times;
+    const size_t loads = espeak::VoiceLoads();
+    for (const auto& answer : answers) {
+        espeak::RenderToPcm("the clue", clue, PocketSphinxRecognition::kSampleRate);  // read to the player
+        times.push_back(SelectMs(recogniser, phrases, answer));
+    }
+    const std::string how = prepare ? ", prepared first in " + std::to_string(std::lround(prepareMs)) + " ms" : "";
+    std::printf("vocabulary, %zu phrases, each of %zu answers selected once%s: median %.2f ms, %zu voice loads\n",
+                phrases.size() + 1, answers.size(), how.c_str(), Median(times), espeak::VoiceLoads() - loads);
 }
 
 }  // namespace
@@ -148,6 +187,8 @@ int main(int argc, char** argv) {
     Recognition(runs, 201);
     VocabularyChange(runs, PocketSphinxRecognition::Options{}.speakerWarps);
     VocabularyChange(runs, {});
+    FirstSelections(false);
+    FirstSelections(true);
 
     // Last: this takes espeak-ng's callback away from the backend.
     std::vector<double> rawFirst, rawWhole;

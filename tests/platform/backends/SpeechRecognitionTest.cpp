@@ -218,6 +218,43 @@ TEST_F(SpeechRecognition, GrammarChangedDuringAnUtteranceAppliesToTheNextOne) {
     EXPECT_EQ(heard.results[1], "column twelve");
 }
 
+// The words a grid will offer, handed over as it opens (here during an utterance, so after
+// it): selecting them later no longer switches espeak-ng's voice from the player's to the
+// British one and back, which each new word not prepared does.
+TEST_F(SpeechRecognition, PreparedAnswersCostNoVoiceSwitchWhenSelected) {
+    PocketSphinxRecognition recogniser(Pushed());
+    Listen(recogniser);
+    recogniser.SetRecognitionLanguage("en-US");
+    const auto select = [&](const std::string& answer) {
+        recogniser.SetGrammar({"next word", "line three", answer}, {answer});
+        recogniser.WaitIdle();
+        Say("the clue");  // read in the player's voice
+    };
+    select("garden");
+    const std::vector<std::string> prepared = {"pelican", "harbour", "lantern", "meadow"};
+    const auto next = Say("next word");
+    recogniser.StartListening("Speak any");
+    recogniser.PushAudio(next.data(), next.size() / 2);
+    static_cast<ISpeechRecognition&>(recogniser).PrepareWords(prepared);
+    recogniser.PushAudio(next.data() + next.size() / 2, next.size() - next.size() / 2);
+    recogniser.StopListening();
+    ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); }, [&] { return !heard.results.empty(); }, 30s));
+    EXPECT_EQ(heard.results.front(), "next word");
+    recogniser.WaitIdle();
+    Say("the clue");
+
+    size_t loads = espeak::VoiceLoads();
+    for (const auto& word : prepared) select(word);
+    EXPECT_EQ(espeak::VoiceLoads(), loads);
+    Utter(recogniser, Say("meadow"));
+    EXPECT_EQ(heard.results.back(), "meadow");
+
+    loads = espeak::VoiceLoads();
+    const std::vector<std::string> unprepared = {"thimble", "saucer", "orchard", "quarry"};
+    for (const auto& word : unprepared) select(word);
+    EXPECT_GE(espeak::VoiceLoads(), loads + 2 * unprepared.size());
+}
+
 TEST_F(SpeechRecognition, ACommandThatCannotBeUndoneNeedsAHigherRuleScore) {
     // Said clearly, both are taken at the usual bar. With a bar no score reaches, only the
     // phrase handed as costly is refused, and the log says what it lacked.

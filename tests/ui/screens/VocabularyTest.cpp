@@ -121,5 +121,29 @@ TEST_F(VocabularyTest, TheGameScreenTakesTheSelectedWordAndDropsTheOneBefore) {
     EXPECT_EQ(platform.recognition.Likely(), (Strings{"apron"}));
 }
 
+// Every answer of the grid in play, homophones too, is handed once to be prepared: not
+// again as the selected word moves, and again for the next grid.
+TEST_F(VocabularyTest, TheGameScreenHandsItsGridsAnswersOnceToBePrepared) {
+    PlayGrid(ESpeechMode::Total, ESpeechMode::Total);
+    const auto& prepared = platform.recognition.Prepared();
+    ASSERT_EQ(prepared.size(), 1u);
+    for (const char* word : {"son", "SUN", "apron", "radio", "crest", "here", "arch", "spare", "not"})
+        EXPECT_NE(std::find(prepared[0].begin(), prepared[0].end(), word), prepared[0].end()) << word;
+    EXPECT_EQ(prepared[0].size(), 13u);  // ten answers, three homophones
+
+    Say("next word");
+    Say("next word");
+    RunFrames(10);
+    EXPECT_EQ(prepared.size(), 1u);
+
+    auto read = ReadGridFromText(ReadSourceFile("content/grids/en_9x9_apricot.json"));
+    ASSERT_TRUE(read.has_value());
+    grid->Init(std::make_shared<GridData>(std::move(*read)));
+    RunFrames(2);
+    ASSERT_EQ(prepared.size(), 2u);
+    EXPECT_NE(std::find(prepared[1].begin(), prepared[1].end(), "apricot"), prepared[1].end());
+    EXPECT_EQ(std::find(prepared[1].begin(), prepared[1].end(), "apron"), prepared[1].end());
+}
+
 }  // namespace
 }  // namespace echogrid::testing
