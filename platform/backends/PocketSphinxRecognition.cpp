@@ -236,9 +236,10 @@ public:
     void Feed(const std::vector<int16_t>& audio);
     // Ends the utterance: true with the phrase heard, false with an error text.
     bool Stop(std::string& out);
-    // How these words sound, worked out now, or by PrepareHeldBack after the utterance.
+    // What was asked during the utterance: the language, the vocabulary, words to prepare.
+    void AfterUtterance();
+    // How these words sound, worked out now, or after the utterance under way.
     void Prepare(std::vector<std::string> words);
-    void PrepareHeldBack();
 
 private:
     class Engine;
@@ -1196,11 +1197,6 @@ void PocketSphinxRecognition::Decoder::Prepare(std::vector<std::string> words) {
     if (engine_ != nullptr) engine_->PrepareWords(words, language_);
 }
 
-void PocketSphinxRecognition::Decoder::PrepareHeldBack() {
-    if (inUtterance_ || toPrepare_.empty()) return;
-    Prepare(std::exchange(toPrepare_, {}));
-}
-
 void PocketSphinxRecognition::Decoder::Start() {
     if (started_) return;
     started_ = true;
@@ -1401,6 +1397,11 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         }
         if (speech) ChooseWarp(heard);
     }
+    return ok;
+}
+
+void PocketSphinxRecognition::Decoder::AfterUtterance() {
+    if (inUtterance_) return;
     if (nextEngine_ != nullptr) {
         engine_ = nextEngine_;
         nextEngine_ = nullptr;
@@ -1411,7 +1412,7 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         vocabulary_ = std::move(pending_);
         BuildListening();
     }
-    return ok;
+    if (!toPrepare_.empty()) Prepare(std::exchange(toPrepare_, {}));
 }
 
 namespace {
@@ -1676,7 +1677,7 @@ void PocketSphinxRecognition::Run() {
                 } else {
                     posts_.Post([this, text] { errorReceived(text); });
                 }
-                decoder.PrepareHeldBack();  // after the result is on its way
+                decoder.AfterUtterance();  // the result is on its way
                 break;
             }
             case Command::Kind::Prepare: decoder.Prepare(std::move(command.phrases)); break;

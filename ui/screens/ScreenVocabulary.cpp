@@ -41,6 +41,7 @@ bool ScreenVocabulary::Refresh(platform::ISpeechRecognition* recognition, const 
     const bool handed = HandOver(recognition, catalogue);
     // After the vocabulary, so that the first one of a grid does not wait for all its words.
     PrepareAnswers(recognition);
+    toCome_.reset();  // the grid is not kept past its screen
     return handed;
 }
 
