@@ -76,7 +76,9 @@ std::vector<double> SpeakToFirstSample(int runs) {
     return times;
 }
 
-void Recognition(int runs, size_t grammarSize) {
+// `switching`: the language changed during each utterance, French and back, which the
+// recogniser applies after it; the French utterances are not counted as right or wrong.
+void Recognition(int runs, size_t grammarSize, bool switching = false) {
     PocketSphinxRecognition::Options options;
     options.input = PocketSphinxRecognition::AudioInput::Pushed;
     PocketSphinxRecognition recogniser(options);
@@ -97,11 +99,21 @@ void Recognition(int runs, size_t grammarSize) {
         recogniser.StartListening("Speak any");
         recogniser.PushAudio(pcm.data(), pcm.size());
         recogniser.WaitIdle();  // decoded while "spoken", as with a microphone
+        if (switching) recogniser.SetRecognitionLanguage(i % 2 == 0 ? "fr-FR" : "en-EN");
         const auto start = Clock::now();
         recogniser.StopListening();
         while (!got) recogniser.Poll();
         times.push_back(Ms(Clock::now() - start));
-        right += heard == phrases[0];
+        if (!switching || i % 2 == 0) right += heard == phrases[0];
+        recogniser.WaitIdle();
+    }
+    if (switching) {
+        std::vector<double> toFrench, toEnglish;
+        for (size_t i = 0; i < times.size(); ++i) (i % 2 == 0 ? toFrench : toEnglish).push_back(times[i]);
+        std::printf("recognition, 2 s utterance, %zu-phrase grammar, the language switched during it: "
+                    "StopListening -> resultReceived median %.2f ms to French (%d/%zu right), %.2f ms back to English\n",
+                    grammarSize, Median(toFrench), right, toFrench.size(), Median(toEnglish));
+        return;
     }
     std::printf("recognition, 2 s utterance, %zu-phrase grammar: StopListening -> resultReceived median %.2f ms "
                 "(%d/%d right; last heard \"%s\")\n",
@@ -185,6 +197,7 @@ int main(int argc, char** argv) {
     const auto speakFirst = SpeakToFirstSample(runs);
     Recognition(runs, 20);
     Recognition(runs, 201);
+    Recognition(runs, 201, true);
     VocabularyChange(runs, PocketSphinxRecognition::Options{}.speakerWarps);
     VocabularyChange(runs, {});
     FirstSelections(false);
