@@ -63,7 +63,8 @@ int RunWindow(const std::vector<std::string>& args) {
     platform::SdlPermissions permissions;
     platform::EspeakSpeechSynthesis voice;
     PrintingSpeechSynthesis speech(std::cout, &voice);
-    RecognitionChoice recognition = ChooseRecognition(typedSpeech, permissions, frenchModel);
+    RecognitionChoice recognition =
+        ChooseRecognition(typedSpeech, permissions, frenchModel, dataDir + "/voice-profile.txt");
     engine::Log::Info("Speech recognition: " + recognition.why);
     platform::ServicesScope scope(
         {&speech, recognition.recognition.get(), &http, &files, &prefs, &device, &audio, &permissions, nullptr});

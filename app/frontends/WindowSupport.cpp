@@ -55,10 +55,12 @@ void CollectTargets(const SceneObject& object, const std::set<const SceneObject*
 }  // namespace
 
 RecognitionChoice ChooseRecognition(bool typedAsked, const platform::IPermissions& permissions,
-                                    const std::optional<std::string>& frenchModelDir) {
+                                    const std::optional<std::string>& frenchModelDir,
+                                    const std::string& voiceProfilePath) {
     RecognitionChoice choice;
     platform::PocketSphinxRecognition::Options options;
     if (frenchModelDir) options.frenchModelDir = *frenchModelDir;
+    options.voiceProfilePath = voiceProfilePath;
     const std::string model = (fs::path(options.modelDir) / options.acousticModel).string();
     if (typedAsked) {
         choice.why = "typed lines, as --typed-speech asks";

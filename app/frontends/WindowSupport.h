@@ -23,9 +23,11 @@ struct RecognitionChoice {
 // The microphone when a capture device exists and the acoustic model is installed,
 // unless typed speech is asked for; typed lines from standard input otherwise. French is
 // heard with the French model in `frenchModelDir` when given (empty: through the English
-// model), in the recogniser's own folder otherwise.
+// model), in the recogniser's own folder otherwise. The microphone's recogniser keeps what
+// it learns of the player's voice in `voiceProfilePath` (empty: nowhere).
 RecognitionChoice ChooseRecognition(bool typedAsked, const platform::IPermissions& permissions,
-                                    const std::optional<std::string>& frenchModelDir = std::nullopt);
+                                    const std::optional<std::string>& frenchModelDir = std::nullopt,
+                                    const std::string& voiceProfilePath = {});
 
 // The screen as one JSON object: the game state (as the headless dump, without the
 // timer) and the centre of every touchable object that a click there would reach, in

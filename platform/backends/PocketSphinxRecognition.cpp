@@ -265,6 +265,10 @@ private:
     void ChooseWarp(const std::vector<std::pair<Engine*, Evidence>>& heard);
     void MakeWarps();
     void DropWarps();
+    // The warp Options::voiceProfilePath keeps: read once, written when it changes.
+    void LoadVoiceProfile();
+    void SaveVoiceProfile() const;
+    void RestoreWarp();
     // The vocabulary handed to every engine that listens, the warps made first.
     void BuildListening();
     // work(0) .. work(count - 1), one per engine, side by side where that is safe.
@@ -280,6 +284,7 @@ private:
     };
     std::vector<Warped> english_;
     size_t warp_ = 0;  // of english_, the one that answers in English
+    double profileWarp_ = 1.0;  // the warp last chosen for this player
     bool warpsMade_ = false;
     std::vector<Engine*> active_;  // the engines under way in this utterance, engine_ first
     std::unique_ptr<Engine> french_;
@@ -1034,6 +1039,70 @@ PocketSphinxRecognition::Decoder::Decoder(const Options& options)
     : options_(options), tail_(size_t(std::max(options.quietTailMs, 0)) * kSampleRate / 1000) {
     english_.push_back({1.0, std::make_unique<Engine>(options_, EnglishModel(options_)), {}});
     engine_ = english_.front().engine.get();
+    LoadVoiceProfile();
+}
+
+// "warp 1.4": one line, the warp one of Options::speakerWarps or 1.
+void PocketSphinxRecognition::Decoder::LoadVoiceProfile() {
+    const std::string& path = options_.voiceProfilePath;
+    if (path.empty()) return;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;  // none yet: the first run
+    std::string text(256, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    std::istringstream fields(text);
+    std::string key;
+    double warp = 0;
+    const auto known = [&](double w) {
+        if (w == 1.0) return true;
+        return std::find(options_.speakerWarps.begin(), options_.speakerWarps.end(), w) != options_.speakerWarps.end();
+    };
+    if (fields >> key >> warp && key == "warp" && std::isfinite(warp) && known(warp)) {
+        profileWarp_ = warp;
+        return;
+    }
+    engine::Log::Warning("Speech recognition: the voice profile " + path +
+                         " names no warp this recogniser hears through; the voice is learnt again");
+}
+
+// Written beside and renamed over, so that a write cut short leaves the one before.
+void PocketSphinxRecognition::Decoder::SaveVoiceProfile() const {
+    const std::string& path = options_.voiceProfilePath;
+    if (path.empty()) return;
+    const std::string part = path + ".part";
+    bool written = false;
+    std::error_code error;
+    if (const auto folder = std::filesystem::path(path).parent_path(); !folder.empty())
+        std::filesystem::create_directories(folder, error);
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        char line[32];
+        std::snprintf(line, sizeof line, "warp %.15g\n", profileWarp_);  // as the warp was written
+        out << line;
+        written = bool(out.flush());
+    }
+    if (written) std::filesystem::rename(part, path, error);
+    if (!written || error) {
+        std::filesystem::remove(part, error);
+        engine::Log::Warning("Speech recognition: the voice profile could not be written to " + path);
+    }
+}
+
+// The warp the profile keeps, once the warps are made.
+void PocketSphinxRecognition::Decoder::RestoreWarp() {
+    if (english_[warp_].warp == profileWarp_) return;
+    for (size_t i = 0; i < english_.size(); ++i) {
+        if (english_[i].warp != profileWarp_) continue;
+        if (engine_ == english_[warp_].engine.get()) engine_ = english_[i].engine.get();
+        warp_ = i;
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "Speech recognition: the voice is heard through a frequency warp of %.2f, as its profile says",
+                      english_[warp_].warp);
+        engine::Log::Info(text);
+        return;
+    }
 }
 
 // Made when English is first heard through the English model, not before: a French player
@@ -1051,6 +1120,7 @@ void PocketSphinxRecognition::Decoder::MakeWarps() {
         if (engine->Ps() == nullptr) continue;  // it said why
         english_.push_back({warp, std::move(engine), {}});
     }
+    RestoreWarp();
 }
 
 // Their memory back while another model answers (French with the French model): both at
@@ -1103,6 +1173,10 @@ void PocketSphinxRecognition::Decoder::ChooseWarp(const std::vector<std::pair<En
     }
     if (best == warp_) return;
     warp_ = best;
+    if (profileWarp_ != english_[warp_].warp) {
+        profileWarp_ = english_[warp_].warp;
+        SaveVoiceProfile();
+    }
     char text[96];
     std::snprintf(text, sizeof text, "Speech recognition: the voice is heard through a frequency warp of %.2f",
                   english_[warp_].warp);

@@ -157,6 +157,10 @@ public:
         // gains most from it, and a woman's recorded voice heard in noise gains too.
         std::vector<double> speakerWarps = {1.4};
         size_t warpHistory = 16;
+        // A file that keeps the warp chosen for the player from one run to the next (and
+        // from one language switch to the next), so that their first utterances are heard
+        // through it too; empty: none, the voice is learnt again each time.
+        std::string voiceProfilePath;
         // Sees the evidence of each utterance decoded, on the worker thread (benchmarks).
         std::function<void(const Evidence&)> evidenceTap;
         // Sees the audio as the decoders are given it, on the worker thread (benchmarks).

@@ -426,6 +426,49 @@ TEST_F(RecognitionAccuracy, AHighVoiceIsHeardThroughAWarpByEveryRecogniser) {
     EXPECT_EQ(hear({1.0, 1.2}, 0.0f), dithered);
 }
 
+// The warp chosen for a player is kept in their voice profile, so that the next recogniser
+// hears them through it from the first utterance on; a profile that names no warp it has
+// is logged and left, and the voice is learnt again.
+TEST_F(RecognitionAccuracy, TheWarpChosenForAVoiceIsKeptInItsProfile) {
+    const testing::TempFolder scratch;
+    ASSERT_FALSE(scratch.Path().empty());
+    const fs::path profile = fs::path(scratch.Path()) / "data" / "voice-profile.txt";  // its folder not made yet
+    const espeak::VoiceSettings high{"en-us+f3", 70, 150};
+    std::vector<std::vector<int16_t>> said;
+    for (const char* text : {"line five", "column seven", "line thirteen", "column five", "line seven", "next word"})
+        said.push_back(Say(text, high));
+    auto options = Pushed();
+    options.voiceProfilePath = profile.string();
+    testing::LogCapture log;
+    {
+        PocketSphinxRecognition recogniser(options);
+        recogniser.SetGrammar(kEnglish);
+        for (const auto& pcm : said) Decode(recogniser, pcm);
+    }
+    ASSERT_TRUE(log.Contains(engine::LogLevel::Info, "heard through a frequency warp of 1.40"));
+    std::ifstream in(profile);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "warp 1.4\n");
+    {
+        PocketSphinxRecognition recogniser(options);
+        recogniser.SetGrammar(kEnglish);
+        recogniser.WaitIdle();
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "warp of 1.40, as its profile says"));
+        // Heard as "column 14" first by a recogniser that has not learnt the voice yet.
+        const std::string heard = Decode(recogniser, said[1]);
+        EXPECT_TRUE(SaidTheSame(heard, "column seven")) << heard;
+    }
+    for (const char* bad : {"warp 3.5\n", "warp nan\n", "\x01\xff\xfe junk"}) {
+        std::ofstream(profile, std::ios::binary | std::ios::trunc) << bad;
+        testing::LogCapture badLog;
+        PocketSphinxRecognition recogniser(options);
+        recogniser.SetGrammar(kEnglish);
+        EXPECT_EQ(Decode(recogniser, Say("next word", "en-EN")), "next word") << bad;
+        EXPECT_TRUE(badLog.Contains(engine::LogLevel::Warning, "names no warp this recogniser hears through")) << bad;
+        EXPECT_FALSE(badLog.Contains(engine::LogLevel::Info, "as its profile says")) << bad;
+    }
+}
+
 // In English a run of phones inside the grammar takes a sentence that fits no phrase, so
 // it is refused even with no rule; French has no such loop by default.
 TEST_F(RecognitionAccuracy, APhoneLoopInTheGrammarTakesSpeechOutsideInEnglishOnly) {
