@@ -265,9 +265,12 @@ private:
     void ChooseWarp(const std::vector<std::pair<Engine*, Evidence>>& heard);
     void MakeWarps();
     void DropWarps();
-    // The warp Options::voiceProfilePath keeps: read once, written when it changes.
+    // The warp and speech level Options::voiceProfilePath keeps: read once, written when
+    // they change.
     void LoadVoiceProfile();
     void SaveVoiceProfile() const;
+    void KeepVoiceProfile();
+    double RecentLevel() const;
     void RestoreWarp();
     // The vocabulary handed to every engine that listens, the warps made first.
     void BuildListening();
@@ -285,6 +288,8 @@ private:
     std::vector<Warped> english_;
     size_t warp_ = 0;  // of english_, the one that answers in English
     double profileWarp_ = 1.0;  // the warp last chosen for this player
+    double profileLevel_ = 0;    // the level of their speech last kept; 0: none
+    bool profileChanged_ = false;
     bool warpsMade_ = false;
     std::vector<Engine*> active_;  // the engines under way in this utterance, engine_ first
     std::unique_ptr<Engine> french_;
@@ -1042,7 +1047,8 @@ PocketSphinxRecognition::Decoder::Decoder(const Options& options)
     LoadVoiceProfile();
 }
 
-// "warp 1.4": one line, the warp one of Options::speakerWarps or 1.
+// "warp 1.4" (one of Options::speakerWarps, or 1) and "level 812.5" (the RMS of the
+// player's speech as the microphone gives it), one to a line; all or nothing.
 void PocketSphinxRecognition::Decoder::LoadVoiceProfile() {
     const std::string& path = options_.voiceProfilePath;
     if (path.empty()) return;
@@ -1051,19 +1057,34 @@ void PocketSphinxRecognition::Decoder::LoadVoiceProfile() {
     std::string text(256, '\0');
     in.read(text.data(), std::streamsize(text.size()));
     text.resize(size_t(in.gcount()));
-    std::istringstream fields(text);
-    std::string key;
-    double warp = 0;
-    const auto known = [&](double w) {
+    const auto knownWarp = [&](double w) {
         if (w == 1.0) return true;
         return std::find(options_.speakerWarps.begin(), options_.speakerWarps.end(), w) != options_.speakerWarps.end();
     };
-    if (fields >> key >> warp && key == "warp" && std::isfinite(warp) && known(warp)) {
-        profileWarp_ = warp;
+    std::istringstream lines(text);
+    double warp = 1.0, level = 0;
+    bool usable = true;
+    for (std::string line; usable && std::getline(lines, line);) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        std::istringstream fields(line);
+        std::string key, rest;
+        double value = 0;
+        usable = bool(fields >> key >> value) && !(fields >> rest) && std::isfinite(value);
+        if (!usable) break;
+        if (key == "warp" && knownWarp(value)) warp = value;
+        else if (key == "level" && value >= 1 && value <= 32767) level = value;
+        else usable = false;
+    }
+    if (!usable || text.empty()) {
+        engine::Log::Warning("Speech recognition: the voice profile " + path +
+                             " is not one this recogniser can use; the voice is learnt again");
         return;
     }
-    engine::Log::Warning("Speech recognition: the voice profile " + path +
-                         " names no warp this recogniser hears through; the voice is learnt again");
+    profileWarp_ = warp;
+    if (level > 0) {
+        profileLevel_ = level;
+        recentLevels_ = {level};
+    }
 }
 
 // Written beside and renamed over, so that a write cut short leaves the one before.
@@ -1077,9 +1098,13 @@ void PocketSphinxRecognition::Decoder::SaveVoiceProfile() const {
         std::filesystem::create_directories(folder, error);
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        char line[32];
+        char line[64];
         std::snprintf(line, sizeof line, "warp %.15g\n", profileWarp_);  // as the warp was written
         out << line;
+        if (profileLevel_ > 0) {
+            std::snprintf(line, sizeof line, "level %.1f\n", profileLevel_);
+            out << line;
+        }
         written = bool(out.flush());
     }
     if (written) std::filesystem::rename(part, path, error);
@@ -1087,6 +1112,29 @@ void PocketSphinxRecognition::Decoder::SaveVoiceProfile() const {
         std::filesystem::remove(part, error);
         engine::Log::Warning("Speech recognition: the voice profile could not be written to " + path);
     }
+}
+
+// The median of the last utterances' levels, so that one shout or whisper moves nothing; 0: none yet.
+double PocketSphinxRecognition::Decoder::RecentLevel() const {
+    if (recentLevels_.empty()) return 0;
+    std::vector<double> sorted = recentLevels_;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    return sorted[sorted.size() / 2];
+}
+
+// Written when the warp changed or the speech level moved by more than 1 dB.
+void PocketSphinxRecognition::Decoder::KeepVoiceProfile() {
+    if (options_.voiceProfilePath.empty()) return;
+    if (!recentLevels_.empty()) {
+        const double level = std::max(RecentLevel(), 1.0);
+        if (profileLevel_ <= 0 || std::abs(20.0 * std::log10(level / profileLevel_)) > 1.0) {
+            profileLevel_ = level;
+            profileChanged_ = true;
+        }
+    }
+    if (!profileChanged_) return;
+    profileChanged_ = false;
+    SaveVoiceProfile();
 }
 
 // The warp the profile keeps, once the warps are made.
@@ -1175,7 +1223,7 @@ void PocketSphinxRecognition::Decoder::ChooseWarp(const std::vector<std::pair<En
     warp_ = best;
     if (profileWarp_ != english_[warp_].warp) {
         profileWarp_ = english_[warp_].warp;
-        SaveVoiceProfile();
+        profileChanged_ = true;
     }
     char text[96];
     std::snprintf(text, sizeof text, "Speech recognition: the voice is heard through a frequency warp of %.2f",
@@ -1276,14 +1324,9 @@ void PocketSphinxRecognition::Decoder::Start() {
     started_ = true;
     peakRms_ = 0.0;
     // A fixed floor sits 18 dB nearer the words of a microphone 18 dB quieter, which are then
-    // lost as if said in noise: below kQuietLoudRms it keeps its distance below speech. The
-    // median of the last utterances, so that one shout or whisper moves nothing.
-    double level = kQuietLoudRms;
-    if (!recentLevels_.empty()) {
-        std::vector<double> sorted = recentLevels_;
-        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-        level = std::min(sorted[sorted.size() / 2], kQuietLoudRms);
-    }
+    // lost as if said in noise: below kQuietLoudRms it keeps its distance below speech.
+    const double recent = RecentLevel();
+    const double level = recent > 0 ? std::min(recent, kQuietLoudRms) : kQuietLoudRms;
     floorRms_ = static_cast<float>(options_.noiseFloor * level / kQuietLoudRms);
     // The suppressor is not level-blind: it takes the words of a microphone 24 dB quieter
     // for noise. So it hears them at the knee's level, and they are brought back after.
@@ -1476,6 +1519,7 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
 
 void PocketSphinxRecognition::Decoder::AfterUtterance() {
     if (inUtterance_) return;
+    KeepVoiceProfile();
     if (nextEngine_ != nullptr) {
         engine_ = nextEngine_;
         nextEngine_ = nullptr;

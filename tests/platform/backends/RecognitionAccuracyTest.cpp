@@ -448,7 +448,7 @@ TEST_F(RecognitionAccuracy, TheWarpChosenForAVoiceIsKeptInItsProfile) {
     ASSERT_TRUE(log.Contains(engine::LogLevel::Info, "heard through a frequency warp of 1.40"));
     std::ifstream in(profile);
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(kept, "warp 1.4\n");
+    EXPECT_EQ(kept.substr(0, kept.find('\n') + 1), "warp 1.4\n");
     {
         PocketSphinxRecognition recogniser(options);
         recogniser.SetGrammar(kEnglish);
@@ -458,15 +458,50 @@ TEST_F(RecognitionAccuracy, TheWarpChosenForAVoiceIsKeptInItsProfile) {
         const std::string heard = Decode(recogniser, said[1]);
         EXPECT_TRUE(SaidTheSame(heard, "column seven")) << heard;
     }
-    for (const char* bad : {"warp 3.5\n", "warp nan\n", "\x01\xff\xfe junk"}) {
+    for (const char* bad : {"warp 3.5\n", "warp nan\n", "warp 1.4\nlevel 99999\n", "\x01\xff\xfe junk"}) {
         std::ofstream(profile, std::ios::binary | std::ios::trunc) << bad;
         testing::LogCapture badLog;
         PocketSphinxRecognition recogniser(options);
         recogniser.SetGrammar(kEnglish);
         EXPECT_EQ(Decode(recogniser, Say("next word", "en-EN")), "next word") << bad;
-        EXPECT_TRUE(badLog.Contains(engine::LogLevel::Warning, "names no warp this recogniser hears through")) << bad;
+        EXPECT_TRUE(badLog.Contains(engine::LogLevel::Warning, "is not one this recogniser can use")) << bad;
         EXPECT_FALSE(badLog.Contains(engine::LogLevel::Info, "as its profile says")) << bad;
     }
+}
+
+// The level of a quiet microphone is kept in the voice profile too, so that the next run's
+// first utterance is heard as the ones after: with the level fixed at start-up, "ligne
+// trois" said first into a microphone 24 dB quieter was refused, and a fresh recogniser
+// heard 6 of 10 such French commands and 9 of 10 English ones right, against 10 and 10.
+TEST_F(RecognitionAccuracy, AQuietMicrophonesLevelIsKeptForTheNextRun) {
+    const testing::TempFolder scratch;
+    ASSERT_FALSE(scratch.Path().empty());
+    auto options = Pushed();
+    options.voiceProfilePath = (fs::path(scratch.Path()) / "voice-profile.txt").string();
+    const auto quiet = [](const std::string& phrase) {
+        auto pcm = Say(phrase, "fr-FR");
+        bench::AddPinkNoise(pcm, 35.0, 7);
+        bench::ScaleLevel(pcm, 1.0 / 16);
+        return pcm;
+    };
+    {
+        PocketSphinxRecognition recogniser(options);
+        recogniser.SetRecognitionLanguage("fr-FR");
+        recogniser.SetGrammar(kFrench, {kFrench.back()});
+        for (const char* phrase : {"mot suivant", "colonne deux", "jardin"}) Decode(recogniser, quiet(phrase));
+    }
+    std::ifstream in(options.voiceProfilePath);
+    std::string key;
+    double warp = 0, level = 0;
+    ASSERT_TRUE(in >> key >> warp >> key >> level) << "no warp and level kept";
+    EXPECT_EQ(key, "level");
+    EXPECT_GT(level, 1.0);
+    EXPECT_LT(level, 1400.0 / 4);  // far under a microphone at espeak-ng's own level
+    PocketSphinxRecognition recogniser(options);
+    recogniser.SetRecognitionLanguage("fr-FR");
+    recogniser.SetGrammar(kFrench, {kFrench.back()});
+    const std::string heard = Decode(recogniser, quiet("ligne trois"));
+    EXPECT_TRUE(SaidTheSame(heard, "ligne trois")) << heard;
 }
 
 // In English a run of phones inside the grammar takes a sentence that fits no phrase, so
