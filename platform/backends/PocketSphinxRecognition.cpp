@@ -272,6 +272,8 @@ private:
     void KeepVoiceProfile();
     double RecentLevel() const;
     void RestoreWarp();
+    // english_[index] answers from now on; `why` ends the log line.
+    void UseWarp(size_t index, const char* why);
     // The vocabulary handed to every engine that listens, the warps made first.
     void BuildListening();
     // work(0) .. work(count - 1), one per engine, side by side where that is safe.
@@ -1142,13 +1144,7 @@ void PocketSphinxRecognition::Decoder::RestoreWarp() {
     if (english_[warp_].warp == profileWarp_) return;
     for (size_t i = 0; i < english_.size(); ++i) {
         if (english_[i].warp != profileWarp_) continue;
-        if (engine_ == english_[warp_].engine.get()) engine_ = english_[i].engine.get();
-        warp_ = i;
-        char text[128];
-        std::snprintf(text, sizeof text,
-                      "Speech recognition: the voice is heard through a frequency warp of %.2f, as its profile says",
-                      english_[warp_].warp);
-        engine::Log::Info(text);
+        UseWarp(i, ", as its profile says");
         return;
     }
 }
@@ -1220,14 +1216,18 @@ void PocketSphinxRecognition::Decoder::ChooseWarp(const std::vector<std::pair<En
         if (mean > bestMean) best = i, bestMean = mean;
     }
     if (best == warp_) return;
-    warp_ = best;
+    UseWarp(best, "");
     if (profileWarp_ != english_[warp_].warp) {
         profileWarp_ = english_[warp_].warp;
         profileChanged_ = true;
     }
-    char text[96];
-    std::snprintf(text, sizeof text, "Speech recognition: the voice is heard through a frequency warp of %.2f",
-                  english_[warp_].warp);
+}
+
+void PocketSphinxRecognition::Decoder::UseWarp(size_t index, const char* why) {
+    warp_ = index;
+    char text[128];
+    std::snprintf(text, sizeof text, "Speech recognition: the voice is heard through a frequency warp of %.2f%s",
+                  english_[warp_].warp, why);
     engine::Log::Info(text);
     // Every English engine was given the same vocabularies, so the switch needs no rebuild.
     if (IsEnglish(engine_)) engine_ = english_[warp_].engine.get();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -67,6 +68,18 @@ protected:
         recogniser.StopListening();
         ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); },
                               [&] { return heard.results.size() + heard.errors.size() > before; }, 30s));
+    }
+
+    // Waits for a result, `during` called halfway through the audio, with the utterance under way.
+    void UtterAround(PocketSphinxRecognition& recogniser, const std::vector<int16_t>& pcm,
+                     const std::function<void()>& during) {
+        const size_t before = heard.results.size();
+        recogniser.StartListening("Speak any");
+        recogniser.PushAudio(pcm.data(), pcm.size() / 2);
+        during();
+        recogniser.PushAudio(pcm.data() + pcm.size() / 2, pcm.size() - pcm.size() / 2);
+        recogniser.StopListening();
+        ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); }, [&] { return heard.results.size() > before; }, 30s));
     }
 
     Heard heard;
@@ -203,14 +216,11 @@ TEST_F(SpeechRecognition, GrammarChangedDuringAnUtteranceAppliesToTheNextOne) {
     PocketSphinxRecognition recogniser(Pushed());
     Listen(recogniser);
     recogniser.SetGrammar({"next word", "line three"});
-    const auto next = Say("next word");
-    recogniser.StartListening("Speak any");
-    recogniser.PushAudio(next.data(), next.size() / 2);
     // As screens hand it over, through the interface.
-    static_cast<ISpeechRecognition&>(recogniser).SetVocabulary({"shuffle", "column twelve"});
-    recogniser.PushAudio(next.data() + next.size() / 2, next.size() - next.size() / 2);
-    recogniser.StopListening();
-    ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); }, [&] { return !heard.results.empty(); }, 30s));
+    UtterAround(recogniser, Say("next word"), [&] {
+        static_cast<ISpeechRecognition&>(recogniser).SetVocabulary({"shuffle", "column twelve"});
+    });
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(heard.results.front(), "next word");
 
     Utter(recogniser, Say("column twelve"));
@@ -232,13 +242,9 @@ TEST_F(SpeechRecognition, PreparedAnswersCostNoVoiceSwitchWhenSelected) {
     };
     select("garden");
     const std::vector<std::string> prepared = {"pelican", "harbour", "lantern", "meadow"};
-    const auto next = Say("next word");
-    recogniser.StartListening("Speak any");
-    recogniser.PushAudio(next.data(), next.size() / 2);
-    static_cast<ISpeechRecognition&>(recogniser).PrepareWords(prepared);
-    recogniser.PushAudio(next.data() + next.size() / 2, next.size() - next.size() / 2);
-    recogniser.StopListening();
-    ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); }, [&] { return !heard.results.empty(); }, 30s));
+    UtterAround(recogniser, Say("next word"),
+                [&] { static_cast<ISpeechRecognition&>(recogniser).PrepareWords(prepared); });
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(heard.results.front(), "next word");
     recogniser.WaitIdle();
     Say("the clue");
