@@ -294,6 +294,13 @@ private:
     bool profileChanged_ = false;
     bool warpsMade_ = false;
     std::vector<Engine*> active_;  // the engines under way in this utterance, engine_ first
+    // Of an engine's phrase search and phone decoder, to be taken up by an engine made
+    // again on the same model and warp.
+    struct CepstralMeans {
+        std::vector<mfcc_t> phrase, loop;
+    };
+    // Those of the warps let go, by warp, taken up when they are made again.
+    std::map<double, CepstralMeans> keptMeans_;
     std::unique_ptr<Engine> french_;
     bool frenchDamaged_ = false;  // its files are not as fetched: never loaded
     Engine* engine_ = nullptr;
@@ -520,6 +527,16 @@ public:
     void AdoptUtteranceMean() {
         AdoptCmn(ps_, phraseMark_);
         AdoptCmn(loop_, loopMark_);
+        heardSpeech_ = true;
+    }
+
+    // Both decoders' cepstral means once it has heard speech (empty before).
+    CepstralMeans HeardMeans() const {
+        return heardSpeech_ ? CepstralMeans{MeanOf(ps_), MeanOf(loop_)} : CepstralMeans{};
+    }
+    void ResumeMeans(const CepstralMeans& means) {
+        if (means.phrase.empty() || !SetMean(ps_, means.phrase)) return;
+        if (loop_ != nullptr && !SetMean(loop_, means.loop)) return;
         heardSpeech_ = true;
     }
 
@@ -961,6 +978,20 @@ private:
         cmn_live_set(cmn, mean.data());
     }
 
+    static std::vector<mfcc_t> MeanOf(ps_decoder_t* ps) {
+        cmn_t* cmn = Cmn(ps);
+        if (cmn == nullptr || cmn->cmn_mean == nullptr) return {};
+        std::vector<mfcc_t> mean(size_t(cmn->veclen));
+        cmn_live_get(cmn, mean.data());
+        return mean;
+    }
+    static bool SetMean(ps_decoder_t* ps, const std::vector<mfcc_t>& mean) {
+        cmn_t* cmn = Cmn(ps);
+        if (cmn == nullptr || cmn->sum == nullptr || mean.size() != size_t(cmn->veclen)) return false;
+        cmn_live_set(cmn, mean.data());
+        return true;
+    }
+
     // A second decoder on the same model hearing any run of phones, to measure how well
     // the best phrase fits against anything at all.
     void StartPhoneDecoder(const std::string& hmm) {
@@ -1162,6 +1193,9 @@ void PocketSphinxRecognition::Decoder::MakeWarps() {
         model.warp = warp;
         auto engine = std::make_unique<Engine>(options_, model, first.Dictionary(), first.Sounds());
         if (engine->Ps() == nullptr) continue;  // it said why
+        // The mean it had followed before it was let go: the same room and microphone, so
+        // its first utterance back need not be decoded twice.
+        if (const auto kept = keptMeans_.find(warp); kept != keptMeans_.end()) engine->ResumeMeans(kept->second);
         english_.push_back({warp, std::move(engine), {}});
     }
     RestoreWarp();
@@ -1171,6 +1205,8 @@ void PocketSphinxRecognition::Decoder::MakeWarps() {
 // once would go over what the game may hold. The voice is learnt again on the way back.
 void PocketSphinxRecognition::Decoder::DropWarps() {
     if (IsEnglish(engine_) || english_.size() < 2) return;
+    for (auto w = english_.begin() + 1; w != english_.end(); ++w)
+        if (auto means = w->engine->HeardMeans(); !means.phrase.empty()) keptMeans_[w->warp] = std::move(means);
     english_.erase(english_.begin() + 1, english_.end());
     english_.front().margins.clear();
     warp_ = 0;
@@ -1440,7 +1476,7 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         out = "Speech recognition has no vocabulary to listen for";
     } else {
         const bool speech = peakRms_ >= kSilenceRms;
-        const auto hear = [this, speech](Engine* e) {
+        const auto hear = [this, speech](Engine* e, bool& again) {
             if (options_.wholeUtterance && !utterance_.empty()) e->Process(utterance_.data(), utterance_.size(), true);
             Evidence evidence;
             evidence.hypothesis = e->EndUtterance(evidence);
@@ -1454,13 +1490,31 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
                 if (!options_.wholeUtterance && !utterance_.empty() && e->StartUtterance()) {
                     e->Process(utterance_.data(), utterance_.size(), false);
                     evidence.hypothesis = e->EndUtterance(evidence);
+                    again = true;
                 }
             }
             return evidence;
         };
         std::vector<std::pair<Engine*, Evidence>> heard;  // by each engine that heard it, engine_ first
         for (Engine* e : active_) heard.emplace_back(e, Evidence{});
-        ForEach(active_.size(), [&](size_t i) { heard[i].second = hear(active_[i]); });
+        std::vector<char> again(active_.size(), 0);
+        ForEach(active_.size(), [&](size_t i) {
+            bool decodedAgain = false;
+            heard[i].second = hear(active_[i], decodedAgain);
+            again[i] = decodedAgain;
+        });
+        for (size_t i = 0; i < active_.size(); ++i) {
+            if (!again[i]) continue;
+            // It makes this result a full decode later, once per model made.
+            std::string through = "the French model";
+            if (const Warped* w = WarpOf(active_[i])) {
+                char warp[64];
+                std::snprintf(warp, sizeof warp, "the English model at a warp of %.2f", w->warp);
+                through = warp;
+            }
+            engine::Log::Info("Speech recognition: the first speech through " + through +
+                              " is decoded again with its own cepstral mean");
+        }
         Evidence evidence = heard.front().second;
         const std::string hyp = evidence.hypothesis;
         active_.clear();

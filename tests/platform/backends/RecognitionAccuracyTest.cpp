@@ -685,6 +685,13 @@ TEST_F(RecognitionAccuracy, FrenchModelInTheModelFolderIsUsed) {
     recogniser.SetRecognitionLanguage("fr-FR");
     recogniser.SetGrammar({"ligne trois", "ligne deux"});
     EXPECT_EQ(Decode(recogniser, Say("line two", "en-EN")), "ligne deux");
+    // Made again, a warp takes up the cepstral mean it had followed, so its first utterance
+    // back is decoded once, as the others are.
+    recogniser.SetRecognitionLanguage("en-EN");
+    recogniser.SetGrammar({"line three", "line two"});
+    EXPECT_EQ(Decode(recogniser, Say("line three", "en-EN")), "line three");
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "through the English model at a warp of 1.40 is decoded again"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "through the French model is decoded again"), 1);
 }
 
 // A French model whose files are not the sizes its fetch recorded, or that lacks one, is
