@@ -28,6 +28,8 @@
 // BENCH_SECOND adds to the evidence the margin over the best phrase that sounds
 // otherwise, from a second decode;
 // BENCH_GAIN=g scales every utterance, noise included, as a quieter or louder microphone;
+// BENCH_FRESH makes each utterance the first of a fresh recogniser, as a run's first command
+// (slow: the recognisers are made one at a time);
 // BENCH_DECODER, BENCH_ACCEPT_EN/FR and others below override settings.
 #include <nlohmann/json.hpp>
 
@@ -708,6 +710,8 @@ PocketSphinxRecognition::Options BenchOptions() {
     }
     if (const char* d = std::getenv("BENCH_PHONE_DECODER")) AddSettings(d, options.phoneDecoderSettings);
     if (std::getenv("BENCH_WHOLE") != nullptr) options.wholeUtterance = true;
+    // The rule score over the needed one that takes a model's first decode as it is ("inf": never).
+    if (const char* f = std::getenv("BENCH_FIRST_OVER")) options.firstDecodeTakenOver = std::atof(f);
     if (const char* f = std::getenv("BENCH_FLOOR")) options.noiseFloor = static_cast<float>(std::atof(f));
     // The noise suppressor's most attenuation in dB (0: off).
     if (const char* s = std::getenv("BENCH_SUPPRESS")) options.noiseSuppressDb = std::atoi(s);
@@ -754,6 +758,12 @@ public:
     }
 
     Outcome Decode(const std::vector<int16_t>& pcm, const Grammar& grammar, int grammarIndex) {
+        Listen(grammar, grammarIndex);
+        return Hear(pcm);
+    }
+
+    // The grammar to decode with, built now when it is not the last one.
+    void Listen(const Grammar& grammar, int grammarIndex) {
         if (grammarIndex != grammar_) {
             if (grammar.language != language_) {
                 recogniser_.SetRecognitionLanguage(grammar.language == "en" ? "en-EN" : "fr-FR");
@@ -767,6 +777,9 @@ public:
             recogniser_.WaitIdle();
             grammar_ = grammarIndex;
         }
+    }
+
+    Outcome Hear(const std::vector<int16_t>& pcm) {
         done_ = false;
         evidence_ = {};
         measured_ = false;
@@ -863,6 +876,7 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
     std::vector<std::unique_ptr<Listener>> listeners;
     for (unsigned t = 0; t < threads; ++t) listeners.push_back(std::make_unique<Listener>(options));
     const double gain = std::getenv("BENCH_GAIN") ? std::atof(std::getenv("BENCH_GAIN")) : 1.0;
+    const bool fresh = std::getenv("BENCH_FRESH") != nullptr;
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {
@@ -877,6 +891,15 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
                 // A quieter or louder microphone: BENCH_GAIN times every sample, noise included.
                 if (gain != 1.0) echogrid::bench::ScaleLevel(pcm, gain);
                 Result r;
+                // BENCH_FRESH: each utterance the first a fresh recogniser hears, as a run's first command.
+                // Made and given its grammar one at a time: the library's front end keeps its
+                // warp in one copy for the process.
+                if (fresh) {
+                    static std::mutex making;
+                    std::lock_guard lock(making);
+                    listeners[t] = std::make_unique<Listener>(options);
+                    listeners[t]->Listen(cat.grammars[item.grammar], item.grammar);
+                }
                 r.outcome = listeners[t]->Decode(pcm, cat.grammars[item.grammar], item.grammar);
                 MeasureSecond(*listeners[t], pcm, cat.grammars[item.grammar], r.outcome);
                 r.right = IsOutside(item.kind) ? !r.outcome.gotResult

@@ -1476,33 +1476,46 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         out = "Speech recognition has no vocabulary to listen for";
     } else {
         const bool speech = peakRms_ >= kSilenceRms;
-        const auto hear = [this, speech](Engine* e, bool& again) {
-            if (options_.wholeUtterance && !utterance_.empty()) e->Process(utterance_.data(), utterance_.size(), true);
-            Evidence evidence;
-            evidence.hypothesis = e->EndUtterance(evidence);
-            // The first speech a model hears is decoded with the cepstral mean it was trained
-            // with, not this room's and microphone's: its start and end come out as phones and
-            // a short word is refused. So it is decoded again with its own mean.
-            if (!e->HeardSpeech() && speech) {
-                e->AdoptUtteranceMean();
-                // As it was heard, not as a whole: the library's whole-utterance path leaves its
-                // feature buffer wrong for the live decodes after it.
-                if (!options_.wholeUtterance && !utterance_.empty() && e->StartUtterance()) {
-                    e->Process(utterance_.data(), utterance_.size(), false);
-                    evidence.hypothesis = e->EndUtterance(evidence);
-                    again = true;
-                }
-            }
-            return evidence;
-        };
         std::vector<std::pair<Engine*, Evidence>> heard;  // by each engine that heard it, engine_ first
         for (Engine* e : active_) heard.emplace_back(e, Evidence{});
-        std::vector<char> again(active_.size(), 0);
         ForEach(active_.size(), [&](size_t i) {
-            bool decodedAgain = false;
-            heard[i].second = hear(active_[i], decodedAgain);
-            again[i] = decodedAgain;
+            Engine* e = active_[i];
+            if (options_.wholeUtterance && !utterance_.empty()) e->Process(utterance_.data(), utterance_.size(), true);
+            heard[i].second.hypothesis = e->EndUtterance(heard[i].second);
         });
+        // The first speech a model hears is decoded with the cepstral mean it was trained
+        // with, not this room's and microphone's: its start and end come out as phones and
+        // a short word is refused. So it is decoded again with its own mean, unless what
+        // the answering engine heard is taken as it is: a 2 s utterance costs about 200 ms
+        // more, a wait on the first command of every run.
+        std::vector<char> again(active_.size(), 0);
+        const bool firstSpeech =
+            std::any_of(active_.begin(), active_.end(), [](const Engine* e) { return !e->HeardSpeech(); });
+        if (speech && firstSpeech) {
+            bool takenAsItIs = false;
+            // Without a rule nothing tells how sure the first decode is.
+            const auto* rule = Rule();
+            if (rule != nullptr && options_.rejectOutOfVocabulary && std::isfinite(options_.firstDecodeTakenOver) &&
+                !heard.front().second.hypothesis.empty()) {
+                Evidence first = heard.front().second;
+                first.phrase = engine_->PhraseOf(first.hypothesis);
+                first.snrDb = SignalToNoiseDb();
+                takenAsItIs = !first.phrase.empty() && !TooSlow(first) && first.speechFrames > 0 &&
+                              first.Logit(*rule) >= Needed(first.phrase) + options_.firstDecodeTakenOver;
+            }
+            ForEach(active_.size(), [&](size_t i) {
+                Engine* e = active_[i];
+                if (e->HeardSpeech()) return;
+                e->AdoptUtteranceMean();
+                // As it was heard, not as a whole: the library's whole-utterance path leaves
+                // its feature buffer wrong for the live decodes after it.
+                if (takenAsItIs || options_.wholeUtterance || utterance_.empty() || !e->StartUtterance()) return;
+                e->Process(utterance_.data(), utterance_.size(), false);
+                heard[i].second = {};
+                heard[i].second.hypothesis = e->EndUtterance(heard[i].second);
+                again[i] = 1;
+            });
+        }
         for (size_t i = 0; i < active_.size(); ++i) {
             if (!again[i]) continue;
             // It makes this result a full decode later, once per model made.

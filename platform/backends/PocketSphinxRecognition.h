@@ -169,6 +169,12 @@ public:
         // whole of it: no drift from earlier utterances, at the cost of the decoding time
         // after StopListening. False decodes audio as it arrives.
         bool wholeUtterance = false;
+        // A model's first speech is decoded again with that utterance's own cepstral mean,
+        // unless the answering engine's first decode clears by this much the rule score its
+        // phrase needs (then none is). Infinite: always decoded again. Of the benchmark's
+        // first utterances, 2 took as many right and outside the vocabulary as always
+        // decoding again; 0 took 3 points more of both (docs/performance.md).
+        double firstDecodeTakenOver = 2.0;
         // Noise suppression (speexdsp's preprocessor, kept from one utterance to the next) on
         // the audio before anything else measures or decodes it: the most the noise is
         // lowered, in dB (negative). 0 leaves the audio as it comes. In pink noise at 10 dB

@@ -251,6 +251,27 @@ TEST_F(RecognitionAccuracy, AShortAnswerIsTakenAsTheFirstThingSaid) {
     }
 }
 
+// A first command that its first decode takes well over the rule's need, before the
+// decoders have any mean of this room, is not decoded again (that cost a 2 s command about
+// 200 ms more, on the first command of every run); the mean it leaves is the utterance's
+// own all the same.
+TEST_F(RecognitionAccuracy, AFirstCommandTakenAsItIsIsNotDecodedAgain) {
+    const auto command = Say("reveal the word", "en-EN");
+    const auto answer = Say("garden", "en-EN");
+    for (const double over : {PocketSphinxRecognition::Options{}.firstDecodeTakenOver, double(INFINITY)}) {
+        testing::LogCapture log;
+        auto options = Pushed();
+        options.firstDecodeTakenOver = over;
+        PocketSphinxRecognition recogniser(options);
+        recogniser.SetGrammar(kEnglish);
+        EXPECT_EQ(Decode(recogniser, command), "reveal the word") << over;
+        // Both warps, or neither.
+        EXPECT_EQ(log.Count(engine::LogLevel::Info, "is decoded again with its own cepstral mean"),
+                  std::isfinite(over) ? 0 : 2);
+        EXPECT_EQ(Decode(recogniser, answer), "garden") << over;
+    }
+}
+
 // French words get one spelling in the English model's phones, the selected word's answer
 // three: "dires" ends on a uvular r that the model hears as R, HH or nothing, and with the R
 // alone it was refused every time, said into the window's microphone. Once another word is
@@ -673,6 +694,7 @@ TEST_F(RecognitionAccuracy, FrenchModelInTheModelFolderIsUsed) {
     auto options = Pushed();
     options.frenchModelDir = dir.string();
     options.frenchMeanTransform.clear();  // learnt for another model
+    options.firstDecodeTakenOver = INFINITY;  // each model's first speech decoded again, to count
     PocketSphinxRecognition recogniser(options);
     recogniser.SetRecognitionLanguage("fr-FR");
     recogniser.SetGrammar({"ligne trois", "ligne deux"});

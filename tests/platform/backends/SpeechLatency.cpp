@@ -115,9 +115,10 @@ void Recognition(int runs, size_t grammarSize, bool switching = false) {
                     grammarSize, Median(toFrench), right, toFrench.size(), Median(toEnglish));
         return;
     }
-    std::printf("recognition, 2 s utterance, %zu-phrase grammar: StopListening -> resultReceived median %.2f ms "
-                "(%d/%d right; last heard \"%s\")\n",
-                grammarSize, Median(times), right, runs, heard.c_str());
+    // The first is a fresh recogniser's, whose models have heard no speech yet.
+    std::printf("recognition, 2 s utterance, %zu-phrase grammar: StopListening -> resultReceived median %.2f ms, "
+                "the first %.1f ms (%d/%d right; last heard \"%s\")\n",
+                grammarSize, Median(times), times.front(), right, runs, heard.c_str());
 }
 
 // The phrases with `answer` as the selected word, from SetGrammar until the worker is idle.
