@@ -248,7 +248,10 @@ private:
     void MeasureFrame();
     // Its words last longer than anyone says them.
     bool TooSlow(const Evidence& evidence) const;
-    bool Accepted(const Evidence& evidence) const;
+    // Its rule score clears what its phrase needs by `over`; true with no rule.
+    bool Accepted(const Evidence& evidence, double over = 0) const;
+    // The phrase its hypothesis names, and the room's noise, as the rule weighs them.
+    void Measure(Evidence& evidence) const;
     // The rule of the model and language under way; null when there is none.
     const std::vector<double>* Rule() const;
     // The rule's score `phrase` needs to be taken.
@@ -1498,10 +1501,9 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
             if (rule != nullptr && options_.rejectOutOfVocabulary && std::isfinite(options_.firstDecodeTakenOver) &&
                 !heard.front().second.hypothesis.empty()) {
                 Evidence first = heard.front().second;
-                first.phrase = engine_->PhraseOf(first.hypothesis);
-                first.snrDb = SignalToNoiseDb();
+                Measure(first);
                 takenAsItIs = !first.phrase.empty() && !TooSlow(first) && first.speechFrames > 0 &&
-                              first.Logit(*rule) >= Needed(first.phrase) + options_.firstDecodeTakenOver;
+                              Accepted(first, options_.firstDecodeTakenOver);
             }
             ForEach(active_.size(), [&](size_t i) {
                 Engine* e = active_[i];
@@ -1511,7 +1513,6 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
                 // its feature buffer wrong for the live decodes after it.
                 if (takenAsItIs || options_.wholeUtterance || utterance_.empty() || !e->StartUtterance()) return;
                 e->Process(utterance_.data(), utterance_.size(), false);
-                heard[i].second = {};
                 heard[i].second.hypothesis = e->EndUtterance(heard[i].second);
                 again[i] = 1;
             });
@@ -1542,9 +1543,8 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         } else if (hyp.empty()) {
             out = "Nothing was recognised";
         } else {
-            out = engine_->PhraseOf(hyp);
-            evidence.phrase = out;
-            evidence.snrDb = SignalToNoiseDb();
+            Measure(evidence);
+            out = evidence.phrase;
             const bool slow = !out.empty() && TooSlow(evidence);
             ok = !out.empty() && !slow && Accepted(evidence);
             if (options_.evidenceTap) {
@@ -1651,10 +1651,15 @@ const std::vector<double>* PocketSphinxRecognition::Decoder::Rule() const {
     return rule == options_.acceptWeights.end() ? nullptr : &rule->second;
 }
 
-bool PocketSphinxRecognition::Decoder::Accepted(const Evidence& evidence) const {
+bool PocketSphinxRecognition::Decoder::Accepted(const Evidence& evidence, double over) const {
     const auto* rule = Rule();
     if (!options_.rejectOutOfVocabulary || rule == nullptr || evidence.speechFrames == 0) return true;
-    return evidence.Logit(*rule) >= Needed(evidence.phrase);
+    return evidence.Logit(*rule) >= Needed(evidence.phrase) + over;
+}
+
+void PocketSphinxRecognition::Decoder::Measure(Evidence& evidence) const {
+    evidence.phrase = engine_->PhraseOf(evidence.hypothesis);
+    evidence.snrDb = SignalToNoiseDb();
 }
 
 double PocketSphinxRecognition::Decoder::Needed(const std::string& phrase) const {
