@@ -543,9 +543,22 @@ public:
         heardSpeech_ = true;
     }
 
-    void Process(const int16_t* samples, size_t count, bool whole) {
+    // `beside`: the phone decoder hears it on a thread of its own. After StopListening a
+    // whole utterance is decoded at once, and the two decoders take about as long each.
+    void Process(const int16_t* samples, size_t count, bool whole, bool beside = false) {
+        const auto loop = [&] { ps_process_raw(loop_, samples, count, FALSE, whole ? TRUE : FALSE); };
+        std::future<void> other;
+        if (loopActive_ && beside) {
+            try {
+                other = std::async(std::launch::async, loop);
+            } catch (const std::system_error&) {  // no thread: after the phrase search
+            }
+        }
         ps_process_raw(ps_, samples, count, FALSE, whole ? TRUE : FALSE);
-        if (loopActive_) ps_process_raw(loop_, samples, count, FALSE, whole ? TRUE : FALSE);
+        if (other.valid())
+            other.get();
+        else if (loopActive_)
+            loop();
     }
 
     // Ends the utterance: its best hypothesis (empty when none), with what it is measured by.
@@ -1450,6 +1463,9 @@ void PocketSphinxRecognition::Decoder::Decode(std::span<const int16_t> samples) 
     // Kept whole for a decode at the stop, or for the first speech's second decode.
     const bool firstSpeech = std::any_of(active_.begin(), active_.end(), [](Engine* e) { return !e->HeardSpeech(); });
     if (options_.wholeUtterance || firstSpeech) utterance_.insert(utterance_.end(), samples.begin(), samples.end());
+    // One after another: side by side a 2 s utterance was decoded about a quarter sooner
+    // here, for half as much work again (the models' copies vie for the caches), and the
+    // decoders keep up with the microphone either way.
     if (!options_.wholeUtterance)
         for (Engine* e : active_) e->Process(samples.data(), samples.size(), false);
 }
@@ -1479,11 +1495,14 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         out = "Speech recognition has no vocabulary to listen for";
     } else {
         const bool speech = peakRms_ >= kSilenceRms;
+        // The decoders share nothing unless the library dithers (ForEach).
+        const bool beside = !LibraryDither(options_);
         std::vector<std::pair<Engine*, Evidence>> heard;  // by each engine that heard it, engine_ first
         for (Engine* e : active_) heard.emplace_back(e, Evidence{});
         ForEach(active_.size(), [&](size_t i) {
             Engine* e = active_[i];
-            if (options_.wholeUtterance && !utterance_.empty()) e->Process(utterance_.data(), utterance_.size(), true);
+            if (options_.wholeUtterance && !utterance_.empty())
+                e->Process(utterance_.data(), utterance_.size(), true, beside);
             heard[i].second.hypothesis = e->EndUtterance(heard[i].second);
         });
         // The first speech a model hears is decoded with the cepstral mean it was trained
@@ -1512,7 +1531,7 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
                 // As it was heard, not as a whole: the library's whole-utterance path leaves
                 // its feature buffer wrong for the live decodes after it.
                 if (takenAsItIs || options_.wholeUtterance || utterance_.empty() || !e->StartUtterance()) return;
-                e->Process(utterance_.data(), utterance_.size(), false);
+                e->Process(utterance_.data(), utterance_.size(), false, beside);
                 heard[i].second.hypothesis = e->EndUtterance(heard[i].second);
                 again[i] = 1;
             });

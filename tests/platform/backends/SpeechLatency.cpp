@@ -121,6 +121,88 @@ void Recognition(int runs, size_t grammarSize, bool switching = false) {
                 grammarSize, Median(times), times.front(), right, runs, heard.c_str());
 }
 
+// The decoders' work while a 2 s utterance is spoken, in the 32 ms pieces a microphone
+// hands over, timed from the first piece until the worker is idle: under 2 s, they keep up.
+void WhileSpoken(int runs, const std::string& language) {
+    PocketSphinxRecognition::Options options;
+    options.input = PocketSphinxRecognition::AudioInput::Pushed;
+    PocketSphinxRecognition recogniser(options);
+    bool got = false;
+    recogniser.resultReceived.Add([&](const std::string&) { got = true; });
+    recogniser.errorReceived.Add([&](const std::string&) { got = true; });
+    recogniser.SetRecognitionLanguage(language);
+    const auto phrases = Grammar(201);
+    recogniser.SetGrammar(phrases);
+    auto pcm = espeak::RenderToPcm(phrases[0], espeak::MapVoice(language, 1.0f, 1.0f),
+                                   PocketSphinxRecognition::kSampleRate);
+    pcm.insert(pcm.begin(), PocketSphinxRecognition::kSampleRate / 4, 0);
+    pcm.resize(2 * PocketSphinxRecognition::kSampleRate, 0);
+    const size_t piece = PocketSphinxRecognition::kSampleRate * 32 / 1000;
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        got = false;
+        recogniser.StartListening("Speak any");
+        const auto start = Clock::now();
+        for (size_t at = 0; at < pcm.size(); at += piece)
+            recogniser.PushAudio(pcm.data() + at, std::min(piece, pcm.size() - at));
+        recogniser.WaitIdle();
+        times.push_back(Ms(Clock::now() - start));
+        recogniser.StopListening();
+        while (!got) recogniser.Poll();
+        recogniser.WaitIdle();
+    }
+    std::printf("recognition, 2 s utterance in 32 ms pieces, 201-phrase grammar, %s: decoded while spoken in "
+                "median %.1f ms (after the first utterance)\n",
+                language.c_str(), Median(std::vector<double>(times.begin() + 1, times.end())));
+}
+
+// A fresh recogniser's first 2 s utterance, decoded a second time with its own cepstral
+// mean (firstDecodeTakenOver infinite, so whatever its first decode scored): what a run's
+// first command costs when the first decode is not sure enough. French as the game hears
+// it, through its model when one is installed.
+void FirstUtterances(int runs, const std::string& language) {
+    const bool french = language == "fr-FR";
+    std::vector<std::string> phrases = {french ? "révéler le mot de la ligne trois" : "reveal the word in line three please"};
+    const char* numbers[] = {"un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf", "dix",
+                             "onze", "douze", "treize", "quatorze", "quinze"};
+    if (french) {
+        for (const char* h : {"ligne", "colonne"})
+            for (const char* n : numbers) phrases.push_back(std::string(h) + " " + n);
+    } else {
+        phrases = Grammar(31);
+    }
+    auto pcm = espeak::RenderToPcm(phrases[0], espeak::MapVoice(language, 1.0f, 1.0f),
+                                   PocketSphinxRecognition::kSampleRate);
+    pcm.insert(pcm.begin(), PocketSphinxRecognition::kSampleRate / 4, 0);
+    pcm.resize(2 * PocketSphinxRecognition::kSampleRate, 0);
+    std::vector<double> times;
+    int right = 0;
+    for (int i = 0; i < runs; ++i) {
+        PocketSphinxRecognition::Options options;
+        options.input = PocketSphinxRecognition::AudioInput::Pushed;
+        options.firstDecodeTakenOver = INFINITY;
+        PocketSphinxRecognition recogniser(options);
+        std::string heard;
+        bool got = false;
+        recogniser.resultReceived.Add([&](const std::string& t) { heard = t, got = true; });
+        recogniser.errorReceived.Add([&](const std::string& t) { heard = "error: " + t, got = true; });
+        recogniser.SetRecognitionLanguage(language);
+        recogniser.SetGrammar(phrases);
+        recogniser.WaitIdle();
+        recogniser.StartListening("Speak any");
+        recogniser.PushAudio(pcm.data(), pcm.size());
+        recogniser.WaitIdle();
+        const auto start = Clock::now();
+        recogniser.StopListening();
+        while (!got) recogniser.Poll();
+        times.push_back(Ms(Clock::now() - start));
+        right += heard == phrases[0];
+    }
+    std::printf("recognition, a fresh recogniser's first 2 s utterance in %s, decoded again with its own mean: "
+                "StopListening -> resultReceived median %.1f ms (%d/%d right)\n",
+                language.c_str(), Median(times), right, runs);
+}
+
 // The phrases with `answer` as the selected word, from SetGrammar until the worker is idle.
 double SelectMs(PocketSphinxRecognition& recogniser, const std::vector<std::string>& phrases,
                 const std::string& answer) {
@@ -199,6 +281,9 @@ int main(int argc, char** argv) {
     Recognition(runs, 20);
     Recognition(runs, 201);
     Recognition(runs, 201, true);
+    WhileSpoken(runs, "en-EN");
+    FirstUtterances(std::min(runs, 7), "en-EN");
+    FirstUtterances(std::min(runs, 7), "fr-FR");
     VocabularyChange(runs, PocketSphinxRecognition::Options{}.speakerWarps);
     VocabularyChange(runs, {});
     FirstSelections(false);
