@@ -991,7 +991,7 @@ private:
         const double frames = cmn->nframe - mark.frames;
         std::vector<mfcc_t> mean(mark.sum.size());
         for (size_t i = 0; i < mean.size(); ++i) mean[i] = mfcc_t((cmn->sum[i] - mark.sum[i]) / frames);
-        cmn_live_set(cmn, mean.data());
+        SetMean(ps, mean);
     }
 
     static std::vector<mfcc_t> MeanOf(ps_decoder_t* ps) {
