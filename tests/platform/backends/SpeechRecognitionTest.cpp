@@ -427,5 +427,30 @@ TEST_F(SpeechRecognition, NoCaptureDeviceGivesAnError) {
     EXPECT_EQ(heard.errors[0].rfind("No microphone", 0), 0u) << heard.errors[0];
 }
 
+// Phrases come from the catalogue and the grids, which come over the network: whatever
+// they hold, the vocabulary is built from the sayable ones, with a warning for the rest.
+TEST_F(SpeechRecognition, OddPhrasesAreLeftOutOrSaidAndTheOthersStillHeard) {
+    std::string longPhrase;
+    for (int i = 0; i < 300; ++i) longPhrase += "word" + std::to_string(i) + " ";
+    const std::vector<std::string> odd = {std::string("ab\xff\xfe\xc3(cd", 9), std::string("nu\0ll", 5),
+                                          "\xf0\x9f\x98\x80 smile", "\x01\x02\x1b[31m", "שלום", "日本語",
+                                          std::string(200, 'z'), longPhrase, "123456789012345678901234567890",
+                                          "%s %n %x", "'''", "\t\n", "l'l'l'l"};
+    PocketSphinxRecognition recogniser(Pushed());
+    Listen(recogniser);
+    testing::LogCapture log;
+    for (const auto& [code, phrase] : {std::pair{"en-EN", "next word"}, std::pair{"fr-FR", "mot suivant"}}) {
+        recogniser.SetRecognitionLanguage(code);
+        recogniser.PrepareWords(odd);
+        auto phrases = odd;
+        phrases.push_back(phrase);
+        recogniser.SetGrammar(phrases, odd, odd);
+        Utter(recogniser, Say(phrase, code));
+    }
+    EXPECT_EQ(heard.results, (std::vector<std::string>{"next word", "mot suivant"}))
+        << (heard.errors.empty() ? "" : heard.errors.front());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "The phrase \"'''\" cannot be recognised; it is left out"));
+}
+
 }  // namespace
 }  // namespace echogrid::platform
