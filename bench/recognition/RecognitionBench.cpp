@@ -892,8 +892,8 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
                 if (gain != 1.0) echogrid::bench::ScaleLevel(pcm, gain);
                 Result r;
                 // BENCH_FRESH: each utterance the first a fresh recogniser hears, as a run's first command.
-                // Made and given its grammar one at a time: the library's front end keeps its
-                // warp in one copy for the process.
+                // Made and given its grammar one at a time: made at once here, they crashed
+                // (the recogniser's own API, made at once on eight threads, does not).
                 if (fresh) {
                     static std::mutex making;
                     std::lock_guard lock(making);

@@ -248,6 +248,8 @@ private:
     void MeasureFrame();
     // Its words last longer than anyone says them.
     bool TooSlow(const Evidence& evidence) const;
+    // An engine listening now has heard no speech yet: its mean is the training data's.
+    bool FirstSpeech() const;
     // Its rule score clears what its phrase needs by `over`; true with no rule.
     bool Accepted(const Evidence& evidence, double over = 0) const;
     // The phrase its hypothesis names, and the room's noise, as the rule weighs them.
@@ -546,19 +548,19 @@ public:
     // `beside`: the phone decoder hears it on a thread of its own. After StopListening a
     // whole utterance is decoded at once, and the two decoders take about as long each.
     void Process(const int16_t* samples, size_t count, bool whole, bool beside = false) {
-        const auto loop = [&] { ps_process_raw(loop_, samples, count, FALSE, whole ? TRUE : FALSE); };
+        const auto hear = [=](ps_decoder_t* d) { ps_process_raw(d, samples, count, FALSE, whole ? TRUE : FALSE); };
         std::future<void> other;
         if (loopActive_ && beside) {
             try {
-                other = std::async(std::launch::async, loop);
+                other = std::async(std::launch::async, hear, loop_);
             } catch (const std::system_error&) {  // no thread: after the phrase search
             }
         }
-        ps_process_raw(ps_, samples, count, FALSE, whole ? TRUE : FALSE);
+        hear(ps_);
         if (other.valid())
             other.get();
         else if (loopActive_)
-            loop();
+            hear(loop_);
     }
 
     // Ends the utterance: its best hypothesis (empty when none), with what it is measured by.
@@ -1461,8 +1463,7 @@ void PocketSphinxRecognition::Decoder::Decode(std::span<const int16_t> samples) 
     if (samples.empty()) return;
     if (options_.decodedAudioTap) options_.decodedAudioTap(samples);
     // Kept whole for a decode at the stop, or for the first speech's second decode.
-    const bool firstSpeech = std::any_of(active_.begin(), active_.end(), [](Engine* e) { return !e->HeardSpeech(); });
-    if (options_.wholeUtterance || firstSpeech) utterance_.insert(utterance_.end(), samples.begin(), samples.end());
+    if (options_.wholeUtterance || FirstSpeech()) utterance_.insert(utterance_.end(), samples.begin(), samples.end());
     // One after another: side by side a 2 s utterance was decoded about a quarter sooner
     // here, for half as much work again (the models' copies vie for the caches), and the
     // decoders keep up with the microphone either way.
@@ -1511,9 +1512,7 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         // the answering engine heard is taken as it is: a 2 s utterance costs about 200 ms
         // more, a wait on the first command of every run.
         std::vector<char> again(active_.size(), 0);
-        const bool firstSpeech =
-            std::any_of(active_.begin(), active_.end(), [](const Engine* e) { return !e->HeardSpeech(); });
-        if (speech && firstSpeech) {
+        if (speech && FirstSpeech()) {
             bool takenAsItIs = false;
             // Without a rule nothing tells how sure the first decode is.
             const auto* rule = Rule();
@@ -1658,6 +1657,10 @@ std::map<std::string, std::vector<double>> PocketSphinxRecognition::DefaultAccep
         // espeak-ng's and MBROLA's French calibration voices together.
         {"fr-fr", {0.723203, 0.749565, -0.302032, 1.17424, 0.118815, -0.370232, 0.508236, 0.0700865, -1.1746, 0.0166466}},
     };
+}
+
+bool PocketSphinxRecognition::Decoder::FirstSpeech() const {
+    return std::any_of(active_.begin(), active_.end(), [](const Engine* e) { return !e->HeardSpeech(); });
 }
 
 bool PocketSphinxRecognition::Decoder::TooSlow(const Evidence& evidence) const {

@@ -57,6 +57,16 @@ std::vector<std::string> Grammar(size_t size) {
     return phrases;
 }
 
+// A French command first, then line and column with each number, 31 phrases.
+std::vector<std::string> FrenchGrammar() {
+    const char* numbers[] = {"un",   "deux", "trois", "quatre", "cinq",   "six",      "sept",  "huit",
+                             "neuf", "dix",  "onze",  "douze",  "treize", "quatorze", "quinze"};
+    std::vector<std::string> phrases = {"révéler le mot de la ligne trois"};
+    for (const char* h : {"ligne", "colonne"})
+        for (const char* n : numbers) phrases.push_back(std::string(h) + " " + n);
+    return phrases;
+}
+
 std::vector<double> SpeakToFirstSample(int runs) {
     std::vector<double> times;
     EspeakSpeechSynthesis::Options options;
@@ -76,6 +86,15 @@ std::vector<double> SpeakToFirstSample(int runs) {
     return times;
 }
 
+// `phrase` said at 16 kHz after a quarter second of silence, padded to two seconds in all.
+std::vector<int16_t> TwoSeconds(const std::string& phrase, const std::string& language) {
+    const int rate = PocketSphinxRecognition::kSampleRate;
+    auto pcm = espeak::RenderToPcm(phrase, espeak::MapVoice(language, 1.0f, 1.0f), rate);
+    pcm.insert(pcm.begin(), rate / 4, 0);
+    pcm.resize(2 * rate, 0);
+    return pcm;
+}
+
 // `switching`: the language changed during each utterance, French and back, which the
 // recogniser applies after it; the French utterances are not counted as right or wrong.
 void Recognition(int runs, size_t grammarSize, bool switching = false) {
@@ -88,10 +107,7 @@ void Recognition(int runs, size_t grammarSize, bool switching = false) {
     recogniser.errorReceived.Add([&](const std::string& t) { heard = "error: " + t, got = true; });
     const auto phrases = Grammar(grammarSize);
     recogniser.SetGrammar(phrases);
-    auto pcm = espeak::RenderToPcm(phrases[0], espeak::MapVoice("en-EN", 1.0f, 1.0f),
-                                   PocketSphinxRecognition::kSampleRate);
-    pcm.insert(pcm.begin(), PocketSphinxRecognition::kSampleRate / 4, 0);
-    pcm.resize(2 * PocketSphinxRecognition::kSampleRate, 0);  // two seconds in all
+    const auto pcm = TwoSeconds(phrases[0], "en-EN");
     std::vector<double> times;
     int right = 0;
     for (int i = 0; i < runs; ++i) {
@@ -133,10 +149,7 @@ void WhileSpoken(int runs, const std::string& language) {
     recogniser.SetRecognitionLanguage(language);
     const auto phrases = Grammar(201);
     recogniser.SetGrammar(phrases);
-    auto pcm = espeak::RenderToPcm(phrases[0], espeak::MapVoice(language, 1.0f, 1.0f),
-                                   PocketSphinxRecognition::kSampleRate);
-    pcm.insert(pcm.begin(), PocketSphinxRecognition::kSampleRate / 4, 0);
-    pcm.resize(2 * PocketSphinxRecognition::kSampleRate, 0);
+    const auto pcm = TwoSeconds(phrases[0], language);
     const size_t piece = PocketSphinxRecognition::kSampleRate * 32 / 1000;
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
@@ -161,20 +174,8 @@ void WhileSpoken(int runs, const std::string& language) {
 // first command costs when the first decode is not sure enough. French as the game hears
 // it, through its model when one is installed.
 void FirstUtterances(int runs, const std::string& language) {
-    const bool french = language == "fr-FR";
-    std::vector<std::string> phrases = {french ? "révéler le mot de la ligne trois" : "reveal the word in line three please"};
-    const char* numbers[] = {"un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf", "dix",
-                             "onze", "douze", "treize", "quatorze", "quinze"};
-    if (french) {
-        for (const char* h : {"ligne", "colonne"})
-            for (const char* n : numbers) phrases.push_back(std::string(h) + " " + n);
-    } else {
-        phrases = Grammar(31);
-    }
-    auto pcm = espeak::RenderToPcm(phrases[0], espeak::MapVoice(language, 1.0f, 1.0f),
-                                   PocketSphinxRecognition::kSampleRate);
-    pcm.insert(pcm.begin(), PocketSphinxRecognition::kSampleRate / 4, 0);
-    pcm.resize(2 * PocketSphinxRecognition::kSampleRate, 0);
+    const auto phrases = language == "fr-FR" ? FrenchGrammar() : Grammar(31);
+    const auto pcm = TwoSeconds(phrases[0], language);
     std::vector<double> times;
     int right = 0;
     for (int i = 0; i < runs; ++i) {
