@@ -29,7 +29,9 @@
 // otherwise, from a second decode;
 // BENCH_GAIN=g scales every utterance, noise included, as a quieter or louder microphone;
 // BENCH_FRESH makes each utterance the first of a fresh recogniser, as a run's first command
-// (slow: the recognisers are made one at a time);
+// (slow: the recognisers are made one at a time); BENCH_FRESH_PROFILE=dir gives each one
+// the voice profile its voice left after a few commands said clean, as a player's next
+// run (BENCH_PROFILE_MEANS=0: a profile without the cepstral means);
 // BENCH_DECODER, BENCH_ACCEPT_EN/FR and others below override settings.
 #include <nlohmann/json.hpp>
 
@@ -877,6 +879,33 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
     for (unsigned t = 0; t < threads; ++t) listeners.push_back(std::make_unique<Listener>(options));
     const double gain = std::getenv("BENCH_GAIN") ? std::atof(std::getenv("BENCH_GAIN")) : 1.0;
     const bool fresh = std::getenv("BENCH_FRESH") != nullptr;
+    if (const char* m = std::getenv("BENCH_PROFILE_MEANS")) options.voiceProfileKeepsMeans = std::atoi(m) != 0;
+    // BENCH_FRESH_PROFILE=dir: each language and voice says its first commands of the set
+    // to a recogniser of its own, clean, which leaves its profile in dir.
+    const char* profiles = fresh ? std::getenv("BENCH_FRESH_PROFILE") : nullptr;
+    const auto profileOf = [&](const Job& job) {
+        return fs::path(profiles) / (cat.items[job.item].language + "-" + std::to_string(job.voice) + ".profile");
+    };
+    if (profiles != nullptr) {
+        fs::create_directories(profiles);
+        std::map<fs::path, std::vector<size_t>> said;  // profile -> jobs said to make it
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            const auto& item = cat.items[jobs[j].item];
+            auto& list = said[profileOf(jobs[j])];
+            if (jobs[j].noise == 0 && item.kind == Kind::Command && list.size() < 5) list.push_back(j);
+        }
+        for (const auto& [file, list] : said) {
+            fs::remove(file);
+            auto warm = options;
+            warm.voiceProfilePath = file.string();
+            Listener listener(warm);
+            for (const size_t j : list) {
+                const Item& item = cat.items[jobs[j].item];
+                listener.Decode(voiced[jobs[j].item * voicesPerItem + jobs[j].voice], cat.grammars[item.grammar],
+                                item.grammar);
+            }
+        }
+    }
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {
@@ -897,7 +926,12 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
                 if (fresh) {
                     static std::mutex making;
                     std::lock_guard lock(making);
-                    listeners[t] = std::make_unique<Listener>(options);
+                    auto own = options;
+                    if (profiles != nullptr && fs::exists(profileOf(job))) {  // a copy: what it writes stays its own
+                        own.voiceProfilePath = (fs::path(profiles) / ("thread" + std::to_string(t))).string();
+                        fs::copy_file(profileOf(job), own.voiceProfilePath, fs::copy_options::overwrite_existing);
+                    }
+                    listeners[t] = std::make_unique<Listener>(own);
                     listeners[t]->Listen(cat.grammars[item.grammar], item.grammar);
                 }
                 r.outcome = listeners[t]->Decode(pcm, cat.grammars[item.grammar], item.grammar);

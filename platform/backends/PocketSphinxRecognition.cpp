@@ -24,12 +24,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "engine/Log.h"
 #include "platform/backends/Espeak.h"
 #include "platform/backends/Pronunciation.h"
 #include "platform/backends/QuietTail.h"
+#include "platform/backends/VoiceProfile.h"
 
 namespace echogrid::platform {
 namespace {
@@ -47,6 +49,8 @@ constexpr size_t kDenoiseSamples = PocketSphinxRecognition::kSampleRate / 100;
 constexpr double kQuietLoudRms = 1400.0;
 // How many of the last utterances set the speech level the noise floor follows.
 constexpr size_t kLevelHistory = 9;
+// Utterances with speech between two writes of the means the voice profile keeps.
+constexpr int kSpeechBetweenMeans = 10;
 
 // The first file pocketsphinx needs that a model folder lacks, or empty. Without the
 // mixture weights pocketsphinx ends the whole process, so such a model is not loaded.
@@ -270,8 +274,8 @@ private:
     void ChooseWarp(const std::vector<std::pair<Engine*, Evidence>>& heard);
     void MakeWarps();
     void DropWarps();
-    // The warp and speech level Options::voiceProfilePath keeps: read once, written when
-    // they change.
+    // The warp, speech level and means Options::voiceProfilePath keeps: read once, written
+    // when they change.
     void LoadVoiceProfile();
     void SaveVoiceProfile() const;
     void KeepVoiceProfile();
@@ -301,11 +305,18 @@ private:
     std::vector<Engine*> active_;  // the engines under way in this utterance, engine_ first
     // Of an engine's phrase search and phone decoder, to be taken up by an engine made
     // again on the same model and warp.
-    struct CepstralMeans {
-        std::vector<mfcc_t> phrase, loop;
-    };
+    using CepstralMeans = VoiceProfile::Means;
+    static_assert(std::is_same_v<mfcc_t, float>, "the library's features are kept as floats");
     // Those of the warps let go, by warp, taken up when they are made again.
     std::map<double, CepstralMeans> keptMeans_;
+    // By model ("en/1.4", the French model's name), as the voice profile keeps them: each
+    // model starts from its own when made.
+    std::map<std::string, CepstralMeans> profileMeans_;
+    std::string MeansKey(const Engine* engine) const;
+    void StartFromProfile(Engine& engine);
+    std::map<std::string, CepstralMeans> MeansToKeep() const;
+    bool meansLearnt_ = false;     // a model heard its first speech since the profile was written
+    int speechSinceWritten_ = 0;   // utterances with speech since then
     std::unique_ptr<Engine> french_;
     bool frenchDamaged_ = false;  // its files are not as fetched: never loaded
     Engine* engine_ = nullptr;
@@ -543,6 +554,18 @@ public:
         if (means.phrase.empty() || !SetMean(ps_, means.phrase)) return;
         if (loop_ != nullptr && !SetMean(loop_, means.loop)) return;
         heardSpeech_ = true;
+    }
+    // The means of an earlier run to start from, instead of the training data's. Its first
+    // speech is still judged as a first: the room or microphone may not be the same.
+    bool StartFromMeans(const CepstralMeans& means) {
+        const auto fits = [](ps_decoder_t* ps, const std::vector<mfcc_t>& mean) {
+            const cmn_t* cmn = Cmn(ps);
+            return cmn != nullptr && cmn->sum != nullptr && mean.size() == size_t(cmn->veclen);
+        };
+        if (heardSpeech_ || !fits(ps_, means.phrase) || (loop_ != nullptr && !fits(loop_, means.loop))) return false;
+        SetMean(ps_, means.phrase);
+        if (loop_ != nullptr) SetMean(loop_, means.loop);
+        return true;
     }
 
     // `beside`: the phone decoder hears it on a thread of its own. After StopListening a
@@ -1096,52 +1119,73 @@ PocketSphinxRecognition::Decoder::Decoder(const Options& options)
     english_.push_back({1.0, std::make_unique<Engine>(options_, EnglishModel(options_)), {}});
     engine_ = english_.front().engine.get();
     LoadVoiceProfile();
+    StartFromProfile(*engine_);
 }
 
-// "warp 1.4" (one of Options::speakerWarps, or 1) and "level 812.5" (the RMS of the
-// player's speech as the microphone gives it), one to a line; all or nothing.
+// Read once, when the recogniser is made.
 void PocketSphinxRecognition::Decoder::LoadVoiceProfile() {
     const std::string& path = options_.voiceProfilePath;
     if (path.empty()) return;
     std::ifstream in(path, std::ios::binary);
     if (!in) return;  // none yet: the first run
-    std::string text(256, '\0');
+    std::string text(16384, '\0');
     in.read(text.data(), std::streamsize(text.size()));
     text.resize(size_t(in.gcount()));
-    const auto knownWarp = [&](double w) {
-        if (w == 1.0) return true;
-        return std::find(options_.speakerWarps.begin(), options_.speakerWarps.end(), w) != options_.speakerWarps.end();
-    };
-    std::istringstream lines(text);
-    double warp = 1.0, level = 0;
-    bool usable = true;
-    for (std::string line; usable && std::getline(lines, line);) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        std::istringstream fields(line);
-        std::string key, rest;
-        double value = 0;
-        usable = bool(fields >> key >> value) && !(fields >> rest) && std::isfinite(value);
-        if (!usable) break;
-        if (key == "warp" && knownWarp(value)) warp = value;
-        else if (key == "level" && value >= 1 && value <= 32767) level = value;
-        else usable = false;
-    }
-    if (!usable || text.empty()) {
+    // A file larger than any profile is not one.
+    const auto profile = in.eof() ? ReadVoiceProfile(text, options_.speakerWarps, options_.frenchAcousticModel)
+                                  : std::nullopt;
+    if (!profile) {
         engine::Log::Warning("Speech recognition: the voice profile " + path +
                              " is not one this recogniser can use; the voice is learnt again");
         return;
     }
-    profileWarp_ = warp;
-    if (level > 0) {
-        profileLevel_ = level;
-        recentLevels_ = {level};
+    profileWarp_ = profile->warp;
+    if (profile->level > 0) {
+        profileLevel_ = profile->level;
+        recentLevels_ = {profile->level};
     }
+    if (options_.voiceProfileKeepsMeans) profileMeans_ = profile->means;
+}
+
+// A model made starts from the means the profile kept for it.
+void PocketSphinxRecognition::Decoder::StartFromProfile(Engine& engine) {
+    const std::string key = MeansKey(&engine);
+    const auto kept = profileMeans_.find(key);
+    if (kept == profileMeans_.end() || engine.StartFromMeans(kept->second)) return;
+    profileMeans_.erase(kept);  // not written back either
+    engine::Log::Warning("Speech recognition: the voice profile's cepstral mean for " + key +
+                         " does not fit its model; it starts from the model's own");
+}
+
+// The profile's key of an engine's model.
+std::string PocketSphinxRecognition::Decoder::MeansKey(const Engine* engine) const {
+    if (engine == french_.get()) return options_.frenchAcousticModel;
+    const Warped* w = WarpOf(engine);
+    return EnglishMeansKey(w != nullptr ? w->warp : 1.0);
+}
+
+// The means each model follows now, or kept from when it was let go, or read from the
+// profile when it has not been made in this run.
+std::map<std::string, PocketSphinxRecognition::Decoder::CepstralMeans>
+PocketSphinxRecognition::Decoder::MeansToKeep() const {
+    std::map<std::string, CepstralMeans> means = profileMeans_;
+    for (const auto& [warp, kept] : keptMeans_) means[EnglishMeansKey(warp)] = kept;
+    std::vector<const Engine*> engines;
+    for (const auto& w : english_) engines.push_back(w.engine.get());
+    if (french_) engines.push_back(french_.get());
+    for (const Engine* e : engines)
+        if (auto heard = e->HeardMeans(); !heard.phrase.empty()) means[MeansKey(e)] = std::move(heard);
+    return means;
 }
 
 // Written beside and renamed over, so that a write cut short leaves the one before.
 void PocketSphinxRecognition::Decoder::SaveVoiceProfile() const {
     const std::string& path = options_.voiceProfilePath;
     if (path.empty()) return;
+    VoiceProfile profile;
+    profile.warp = profileWarp_;
+    profile.level = profileLevel_;
+    if (options_.voiceProfileKeepsMeans) profile.means = MeansToKeep();
     const std::string part = path + ".part";
     bool written = false;
     std::error_code error;
@@ -1149,13 +1193,7 @@ void PocketSphinxRecognition::Decoder::SaveVoiceProfile() const {
         std::filesystem::create_directories(folder, error);
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        char line[64];
-        std::snprintf(line, sizeof line, "warp %.15g\n", profileWarp_);  // as the warp was written
-        out << line;
-        if (profileLevel_ > 0) {
-            std::snprintf(line, sizeof line, "level %.1f\n", profileLevel_);
-            out << line;
-        }
+        out << WriteVoiceProfile(profile);
         written = bool(out.flush());
     }
     if (written) std::filesystem::rename(part, path, error);
@@ -1173,7 +1211,8 @@ double PocketSphinxRecognition::Decoder::RecentLevel() const {
     return sorted[sorted.size() / 2];
 }
 
-// Written when the warp changed or the speech level moved by more than 1 dB.
+// Written when the warp changed, the speech level moved by more than 1 dB, or the means
+// are due.
 void PocketSphinxRecognition::Decoder::KeepVoiceProfile() {
     if (options_.voiceProfilePath.empty()) return;
     if (!recentLevels_.empty()) {
@@ -1183,8 +1222,13 @@ void PocketSphinxRecognition::Decoder::KeepVoiceProfile() {
             profileChanged_ = true;
         }
     }
+    // The means once a model has learnt them, then now and then as they follow the voice.
+    if (options_.voiceProfileKeepsMeans && (meansLearnt_ || speechSinceWritten_ >= kSpeechBetweenMeans))
+        profileChanged_ = true;
     if (!profileChanged_) return;
     profileChanged_ = false;
+    meansLearnt_ = false;
+    speechSinceWritten_ = 0;
     SaveVoiceProfile();
 }
 
@@ -1215,6 +1259,7 @@ void PocketSphinxRecognition::Decoder::MakeWarps() {
         // its first utterance back need not be decoded twice.
         if (const auto kept = keptMeans_.find(warp); kept != keptMeans_.end()) engine->ResumeMeans(kept->second);
         english_.push_back({warp, std::move(engine), {}});
+        if (!keptMeans_.contains(warp)) StartFromProfile(*english_.back().engine);
     }
     RestoreWarp();
 }
@@ -1288,7 +1333,10 @@ void PocketSphinxRecognition::Decoder::UseWarp(size_t index, const char* why) {
     if (nextEngine_ != nullptr && IsEnglish(nextEngine_)) nextEngine_ = english_[warp_].engine.get();
 }
 
-PocketSphinxRecognition::Decoder::~Decoder() = default;
+// The means as they stand when the recogniser is let go, if they moved since last written.
+PocketSphinxRecognition::Decoder::~Decoder() {
+    if (options_.voiceProfileKeepsMeans && (meansLearnt_ || speechSinceWritten_ > 0)) SaveVoiceProfile();
+}
 
 bool PocketSphinxRecognition::EnglishModelInstalled(const Options& options) {
     return Installed(EnglishModel(options));
@@ -1316,6 +1364,7 @@ void PocketSphinxRecognition::Decoder::SetLanguage(const std::string& code) {
                 if (french_->Ps() != nullptr) {
                     engine::Log::Info("Speech recognition in French uses the acoustic model " +
                                       options_.frenchAcousticModel);
+                    StartFromProfile(*french_);
                 }
             }
         }
@@ -1527,6 +1576,7 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
                 Engine* e = active_[i];
                 if (e->HeardSpeech()) return;
                 e->AdoptUtteranceMean();
+                meansLearnt_ = true;
                 // As it was heard, not as a whole: the library's whole-utterance path leaves
                 // its feature buffer wrong for the live decodes after it.
                 if (takenAsItIs || options_.wholeUtterance || utterance_.empty() || !e->StartUtterance()) return;
@@ -1555,6 +1605,7 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
         if (speech) {
             if (recentLevels_.size() == kLevelHistory) recentLevels_.erase(recentLevels_.begin());
             recentLevels_.push_back(LoudRms());
+            ++speechSinceWritten_;
         }
         if (!speech) {
             out = "Only silence was heard";

@@ -157,10 +157,16 @@ public:
         // gains most from it, and a woman's recorded voice heard in noise gains too.
         std::vector<double> speakerWarps = {1.4};
         size_t warpHistory = 16;
-        // A file that keeps the warp chosen for the player from one run to the next (and
-        // from one language switch to the next), so that their first utterances are heard
-        // through it too; empty: none, the voice is learnt again each time.
+        // A file that keeps the warp chosen for the player and the level of their speech
+        // from one run to the next (and from one language switch to the next), so that
+        // their first utterances are heard through them too; empty: none, the voice is
+        // learnt again each time.
         std::string voiceProfilePath;
+        // The profile also keeps each model's running cepstral mean, for the next run to
+        // start from rather than the training data's: its first utterance is then more
+        // often sure enough to be taken as first decoded. One not sure is still decoded
+        // again with its own mean, in case the room or microphone changed.
+        bool voiceProfileKeepsMeans = true;
         // Sees the evidence of each utterance decoded, on the worker thread (benchmarks).
         std::function<void(const Evidence&)> evidenceTap;
         // Sees the audio as the decoders are given it, on the worker thread (benchmarks).

@@ -490,6 +490,66 @@ TEST_F(RecognitionAccuracy, TheWarpChosenForAVoiceIsKeptInItsProfile) {
     }
 }
 
+// Each model's cepstral mean is kept in the voice profile too, so that the next run's first
+// commands start from this voice and room, not the training data's: they are then more
+// often sure enough to be taken as first decoded, instead of being decoded again after
+// StopListening. A mean that does not fit its model is logged and not written back.
+TEST_F(RecognitionAccuracy, AVoicesCepstralMeansAreKeptForTheNextRunsFirstCommands) {
+    const testing::TempFolder scratch;
+    ASSERT_FALSE(scratch.Path().empty());
+    const fs::path profile = fs::path(scratch.Path()) / "voice-profile.txt";
+    const std::vector<std::string> commands = {"next word", "line three", "give me a hint", "column twelve",
+                                               "reveal the word", "previous word"};
+    // The first commands of fresh recognisers that start from `kept`, each decoded again or not.
+    const auto firstCommands = [&](const std::string& kept, bool keepsMeans) {
+        auto options = Pushed();
+        options.voiceProfilePath = profile.string();
+        options.voiceProfileKeepsMeans = keepsMeans;
+        int again = 0;
+        for (const auto& command : commands) {
+            std::ofstream(profile, std::ios::binary | std::ios::trunc) << kept;
+            testing::LogCapture log;
+            PocketSphinxRecognition recogniser(options);
+            recogniser.SetGrammar(kEnglish);
+            const std::string heard = Decode(recogniser, Say(command, "en-EN"));
+            EXPECT_TRUE(SaidTheSame(heard, command)) << command << " -> " << heard;
+            again += log.Count(engine::LogLevel::Info, "is decoded again with its own cepstral mean");
+        }
+        return again;
+    };
+    {
+        auto options = Pushed();
+        options.voiceProfilePath = profile.string();
+        PocketSphinxRecognition recogniser(options);
+        recogniser.SetGrammar(kEnglish);
+        for (const char* text : {"command options", "line five", "training mode"}) Decode(recogniser, Say(text, "en-EN"));
+    }
+    std::ifstream in(profile);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* line : {"\nmean en/1 phrase ", "\nmean en/1 loop ", "\nmean en/1.4 phrase "})
+        EXPECT_NE(kept.find(line), std::string::npos) << line << " not in\n" << kept;
+    const int withMeans = firstCommands(kept, true);
+    const int without = firstCommands(kept, false);
+    EXPECT_LT(withMeans, without) << withMeans << " decoded again with the means kept, " << without << " without\n"
+                                  << kept;
+
+    // Read, but of another length than the model's.
+    std::ofstream(profile, std::ios::binary | std::ios::trunc) << "warp 1\nmean en/1 phrase 1 2 3\n";
+    testing::LogCapture log;
+    auto options = Pushed();
+    options.voiceProfilePath = profile.string();
+    {
+        PocketSphinxRecognition recogniser(options);
+        recogniser.SetGrammar(kEnglish);
+        EXPECT_EQ(Decode(recogniser, Say("next word", "en-EN")), "next word");
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "cepstral mean for en/1 does not fit its model"));
+    std::ifstream again(profile);
+    const std::string rewritten((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rewritten.find(" 1.0000 2.0000 3.0000\n"), std::string::npos) << rewritten;
+    EXPECT_NE(rewritten.find("mean en/1 phrase "), std::string::npos) << rewritten;
+}
+
 // The level of a quiet microphone is kept in the voice profile too, so that the next run's
 // first utterance is heard as the ones after: with the level fixed at start-up, "ligne
 // trois" said first into a microphone 24 dB quieter was refused, and a fresh recogniser
