@@ -550,21 +550,18 @@ public:
     CepstralMeans HeardMeans() const {
         return heardSpeech_ ? CepstralMeans{MeanOf(ps_), MeanOf(loop_)} : CepstralMeans{};
     }
-    void ResumeMeans(const CepstralMeans& means) {
-        if (means.phrase.empty() || !SetMean(ps_, means.phrase)) return;
-        if (loop_ != nullptr && !SetMean(loop_, means.loop)) return;
-        heardSpeech_ = true;
-    }
-    // The means of an earlier run to start from, instead of the training data's. Its first
-    // speech is still judged as a first: the room or microphone may not be the same.
-    bool StartFromMeans(const CepstralMeans& means) {
+    // Means followed before, in this run or the one before: the same voice, most likely
+    // the same room and microphone, so its first utterance is not decoded a second time.
+    // False, and the model's own kept, when they are not of its length.
+    bool ResumeMeans(const CepstralMeans& means) {
         const auto fits = [](ps_decoder_t* ps, const std::vector<mfcc_t>& mean) {
             const cmn_t* cmn = Cmn(ps);
             return cmn != nullptr && cmn->sum != nullptr && mean.size() == size_t(cmn->veclen);
         };
-        if (heardSpeech_ || !fits(ps_, means.phrase) || (loop_ != nullptr && !fits(loop_, means.loop))) return false;
+        if (!fits(ps_, means.phrase) || (loop_ != nullptr && !fits(loop_, means.loop))) return false;
         SetMean(ps_, means.phrase);
         if (loop_ != nullptr) SetMean(loop_, means.loop);
+        heardSpeech_ = true;
         return true;
     }
 
@@ -1151,7 +1148,7 @@ void PocketSphinxRecognition::Decoder::LoadVoiceProfile() {
 void PocketSphinxRecognition::Decoder::StartFromProfile(Engine& engine) {
     const std::string key = MeansKey(&engine);
     const auto kept = profileMeans_.find(key);
-    if (kept == profileMeans_.end() || engine.StartFromMeans(kept->second)) return;
+    if (kept == profileMeans_.end() || engine.ResumeMeans(kept->second)) return;
     profileMeans_.erase(kept);  // not written back either
     engine::Log::Warning("Speech recognition: the voice profile's cepstral mean for " + key +
                          " does not fit its model; it starts from the model's own");

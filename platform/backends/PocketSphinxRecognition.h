@@ -163,9 +163,8 @@ public:
         // learnt again each time.
         std::string voiceProfilePath;
         // The profile also keeps each model's running cepstral mean, for the next run to
-        // start from rather than the training data's: its first utterance is then more
-        // often sure enough to be taken as first decoded. One not sure is still decoded
-        // again with its own mean, in case the room or microphone changed.
+        // start from rather than the training data's: its first utterance is then heard
+        // as the ones after it, and not decoded a second time with its own mean.
         bool voiceProfileKeepsMeans = true;
         // Sees the evidence of each utterance decoded, on the worker thread (benchmarks).
         std::function<void(const Evidence&)> evidenceTap;

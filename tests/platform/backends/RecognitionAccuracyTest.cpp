@@ -491,9 +491,9 @@ TEST_F(RecognitionAccuracy, TheWarpChosenForAVoiceIsKeptInItsProfile) {
 }
 
 // Each model's cepstral mean is kept in the voice profile too, so that the next run's first
-// commands start from this voice and room, not the training data's: they are then more
-// often sure enough to be taken as first decoded, instead of being decoded again after
-// StopListening. A mean that does not fit its model is logged and not written back.
+// commands are heard with this voice and room's, not the training data's, and are not
+// decoded again after StopListening. A mean that does not fit its model is logged and not
+// written back.
 TEST_F(RecognitionAccuracy, AVoicesCepstralMeansAreKeptForTheNextRunsFirstCommands) {
     const testing::TempFolder scratch;
     ASSERT_FALSE(scratch.Path().empty());
@@ -530,8 +530,8 @@ TEST_F(RecognitionAccuracy, AVoicesCepstralMeansAreKeptForTheNextRunsFirstComman
         EXPECT_NE(kept.find(line), std::string::npos) << line << " not in\n" << kept;
     const int withMeans = firstCommands(kept, true);
     const int without = firstCommands(kept, false);
-    EXPECT_LT(withMeans, without) << withMeans << " decoded again with the means kept, " << without << " without\n"
-                                  << kept;
+    EXPECT_EQ(withMeans, 0) << kept;
+    EXPECT_GT(without, 0);
 
     // Read, but of another length than the model's.
     std::ofstream(profile, std::ios::binary | std::ios::trunc) << "warp 1\nmean en/1 phrase 1 2 3\n";
