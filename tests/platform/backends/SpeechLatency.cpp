@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -172,36 +174,62 @@ void WhileSpoken(int runs, const std::string& language) {
 // A fresh recogniser's first 2 s utterance, decoded a second time with its own cepstral
 // mean (firstDecodeTakenOver infinite, so whatever its first decode scored): what a run's
 // first command costs when the first decode is not sure enough. French as the game hears
-// it, through its model when one is installed.
-void FirstUtterances(int runs, const std::string& language) {
+// it, through its model when one is installed. `returning`: the voice profile a recogniser
+// left after three other phrases of the same voice, its models' means in it, as a player's
+// next run has it; their first utterance is then not decoded again.
+void FirstUtterances(int runs, const std::string& language, bool returning = false) {
     const auto phrases = language == "fr-FR" ? FrenchGrammar() : Grammar(31);
     const auto pcm = TwoSeconds(phrases[0], language);
-    std::vector<double> times;
-    int right = 0;
-    for (int i = 0; i < runs; ++i) {
-        PocketSphinxRecognition::Options options;
-        options.input = PocketSphinxRecognition::AudioInput::Pushed;
-        options.firstDecodeTakenOver = INFINITY;
-        PocketSphinxRecognition recogniser(options);
-        std::string heard;
+    const auto hear = [&](PocketSphinxRecognition& recogniser, const std::vector<int16_t>& audio, std::string& heard) {
         bool got = false;
-        recogniser.resultReceived.Add([&](const std::string& t) { heard = t, got = true; });
-        recogniser.errorReceived.Add([&](const std::string& t) { heard = "error: " + t, got = true; });
-        recogniser.SetRecognitionLanguage(language);
-        recogniser.SetGrammar(phrases);
-        recogniser.WaitIdle();
+        const auto a = recogniser.resultReceived.Add([&](const std::string& t) { heard = t, got = true; });
+        const auto b = recogniser.errorReceived.Add([&](const std::string& t) { heard = "error: " + t, got = true; });
         recogniser.StartListening("Speak any");
-        recogniser.PushAudio(pcm.data(), pcm.size());
+        recogniser.PushAudio(audio.data(), audio.size());
         recogniser.WaitIdle();
         const auto start = Clock::now();
         recogniser.StopListening();
         while (!got) recogniser.Poll();
-        times.push_back(Ms(Clock::now() - start));
+        recogniser.resultReceived.Remove(a);
+        recogniser.errorReceived.Remove(b);
+        return Ms(Clock::now() - start);
+    };
+    PocketSphinxRecognition::Options options;
+    options.input = PocketSphinxRecognition::AudioInput::Pushed;
+    options.firstDecodeTakenOver = INFINITY;
+    std::string profile;
+    if (returning) {
+        char folder[] = "/tmp/speech-latency-XXXXXX";
+        if (mkdtemp(folder) == nullptr) return;
+        options.voiceProfilePath = std::string(folder) + "/voice-profile.txt";
+        {
+            PocketSphinxRecognition recogniser(options);
+            recogniser.SetRecognitionLanguage(language);
+            recogniser.SetGrammar(phrases);
+            std::string heard;
+            for (size_t i = 1; i <= 3; ++i) hear(recogniser, TwoSeconds(phrases[i], language), heard);
+        }
+        std::ifstream in(options.voiceProfilePath);
+        profile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::vector<double> times;
+    int right = 0;
+    for (int i = 0; i < runs; ++i) {
+        if (returning) std::ofstream(options.voiceProfilePath, std::ios::trunc) << profile;  // as it was left
+        PocketSphinxRecognition recogniser(options);
+        recogniser.SetRecognitionLanguage(language);
+        recogniser.SetGrammar(phrases);
+        recogniser.WaitIdle();
+        std::string heard;
+        times.push_back(hear(recogniser, pcm, heard));
         right += heard == phrases[0];
     }
-    std::printf("recognition, a fresh recogniser's first 2 s utterance in %s, decoded again with its own mean: "
+    if (returning) std::filesystem::remove_all(std::filesystem::path(options.voiceProfilePath).parent_path());
+    std::printf("recognition, a fresh recogniser's first 2 s utterance in %s, %s: "
                 "StopListening -> resultReceived median %.1f ms (%d/%d right)\n",
-                language.c_str(), Median(times), right, runs);
+                language.c_str(),
+                returning ? "its voice profile's means taken up" : "decoded again with its own mean", Median(times),
+                right, runs);
 }
 
 // The phrases with `answer` as the selected word, from SetGrammar until the worker is idle.
@@ -285,6 +313,8 @@ int main(int argc, char** argv) {
     WhileSpoken(runs, "en-EN");
     FirstUtterances(std::min(runs, 7), "en-EN");
     FirstUtterances(std::min(runs, 7), "fr-FR");
+    FirstUtterances(std::min(runs, 7), "en-EN", true);
+    FirstUtterances(std::min(runs, 7), "fr-FR", true);
     VocabularyChange(runs, PocketSphinxRecognition::Options{}.speakerWarps);
     VocabularyChange(runs, {});
     FirstSelections(false);
