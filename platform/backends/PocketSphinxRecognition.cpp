@@ -554,11 +554,7 @@ public:
     // the same room and microphone, so its first utterance is not decoded a second time.
     // False, and the model's own kept, when they are not of its length.
     bool ResumeMeans(const CepstralMeans& means) {
-        const auto fits = [](ps_decoder_t* ps, const std::vector<mfcc_t>& mean) {
-            const cmn_t* cmn = Cmn(ps);
-            return cmn != nullptr && cmn->sum != nullptr && mean.size() == size_t(cmn->veclen);
-        };
-        if (!fits(ps_, means.phrase) || (loop_ != nullptr && !fits(loop_, means.loop))) return false;
+        if (!FitsMean(ps_, means.phrase) || (loop_ != nullptr && !FitsMean(loop_, means.loop))) return false;
         SetMean(ps_, means.phrase);
         if (loop_ != nullptr) SetMean(loop_, means.loop);
         heardSpeech_ = true;
@@ -1023,10 +1019,14 @@ private:
         cmn_live_get(cmn, mean.data());
         return mean;
     }
+    // A mean of the decoder's own length.
+    static bool FitsMean(ps_decoder_t* ps, const std::vector<mfcc_t>& mean) {
+        const cmn_t* cmn = Cmn(ps);
+        return cmn != nullptr && cmn->sum != nullptr && mean.size() == size_t(cmn->veclen);
+    }
     static bool SetMean(ps_decoder_t* ps, const std::vector<mfcc_t>& mean) {
-        cmn_t* cmn = Cmn(ps);
-        if (cmn == nullptr || cmn->sum == nullptr || mean.size() != size_t(cmn->veclen)) return false;
-        cmn_live_set(cmn, mean.data());
+        if (!FitsMean(ps, mean)) return false;
+        cmn_live_set(Cmn(ps), mean.data());
         return true;
     }
 
@@ -1253,10 +1253,13 @@ void PocketSphinxRecognition::Decoder::MakeWarps() {
         auto engine = std::make_unique<Engine>(options_, model, first.Dictionary(), first.Sounds());
         if (engine->Ps() == nullptr) continue;  // it said why
         // The mean it had followed before it was let go: the same room and microphone, so
-        // its first utterance back need not be decoded twice.
-        if (const auto kept = keptMeans_.find(warp); kept != keptMeans_.end()) engine->ResumeMeans(kept->second);
+        // its first utterance back need not be decoded twice; otherwise the one its profile
+        // kept (looked up by its warp, so once it is among the warps).
         english_.push_back({warp, std::move(engine), {}});
-        if (!keptMeans_.contains(warp)) StartFromProfile(*english_.back().engine);
+        if (const auto kept = keptMeans_.find(warp); kept != keptMeans_.end())
+            english_.back().engine->ResumeMeans(kept->second);
+        else
+            StartFromProfile(*english_.back().engine);
     }
     RestoreWarp();
 }
