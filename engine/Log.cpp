@@ -8,7 +8,8 @@ namespace echogrid::engine {
 namespace {
 
 void WriteToStderr(LogLevel level, std::string_view message) {
-    std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(message.size()), message.data());
+    const std::string line = Log::Printable(message);
+    std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(line.size()), line.data());
 }
 
 Log::Sink& CurrentSink() {
@@ -52,6 +53,39 @@ Log::Sink Log::SetSink(Sink sink) {
     if (!sink) sink = WriteToStderr;
     std::lock_guard lock(SinkMutex());
     return std::exchange(CurrentSink(), std::move(sink));
+}
+
+std::string Log::Printable(std::string_view message) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string line;
+    line.reserve(message.size());
+    const auto escape = [&line](unsigned char byte) {
+        line += "\\x";
+        line += kHex[byte >> 4];
+        line += kHex[byte & 0xf];
+    };
+    for (size_t i = 0; i < message.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(message[i]);
+        if (byte == '\n') {
+            line += "\\n";
+        } else if (byte == '\r') {
+            line += "\\r";
+        } else if (byte == '\t') {
+            line += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            escape(byte);
+        } else if (byte == 0xc2 && i + 1 < message.size() && static_cast<unsigned char>(message[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(message[i + 1]) <= 0x9f) {
+            // U+0080..U+009F: a terminal may take U+009B as the start of a control sequence.
+            line += "\\u00";
+            const auto code = static_cast<unsigned char>(message[++i]);
+            line += kHex[code >> 4];
+            line += kHex[code & 0xf];
+        } else {
+            line += static_cast<char>(byte);
+        }
+    }
+    return line;
 }
 
 void Log::SetMinimumLevel(LogLevel level) {

@@ -26,6 +26,11 @@ public:
     static Sink SetSink(Sink sink);
     // Lines below this level are dropped before reaching the sink (default: Info).
     static void SetMinimumLevel(LogLevel level);
+
+    // The message as one printable line: control characters (C0, DEL and UTF-8's C1),
+    // which may come from outside text, are written as escapes such as \n or \x1b, so
+    // that they can neither start a forged line nor drive a terminal. Other UTF-8 is kept.
+    static std::string Printable(std::string_view message);
 };
 
 }  // namespace echogrid::engine

@@ -41,7 +41,7 @@ constexpr double kFrame = 1.0 / 60.0;
 void LogToStandardError() {
     engine::Log::SetSink([](engine::LogLevel level, std::string_view text) {
         const char* tag = level == engine::LogLevel::Error ? "E " : level == engine::LogLevel::Warning ? "W " : "I ";
-        std::cerr << tag << text << '\n';
+        std::cerr << tag << engine::Log::Printable(text) << '\n';
     });
 }
 

@@ -47,3 +47,29 @@ TEST(Log, LinesFromSeveralThreadsAllArriveWhole) {
     EXPECT_EQ(capture.Lines().size(), 2000u);
     EXPECT_EQ(capture.Count(LogLevel::Info, "worker 3 line 499"), 1);
 }
+
+TEST(Log, PrintableEscapesControlCharactersAndKeepsOtherText) {
+    struct Case {
+        std::string in, out;
+    };
+    const std::vector<Case> cases = {
+        {"clue \"Épée\" ok", "clue \"Épée\" ok"},
+        {"a\nfake [error] line", "a\\nfake [error] line"},
+        {"tab\there\r", "tab\\there\\r"},
+        {"\x1b[2Jwiped", "\\x1b[2Jwiped"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"del\x7f", "del\\x7f"},
+        {"csi\xc2\x9b" "2J and \xc2\xa0 kept", "csi\\u009b2J and \xc2\xa0 kept"},
+        {"cut \xc2", "cut \xc2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Log::Printable(c.in), c.out) << c.in;
+}
+
+TEST(Log, StandardErrorGetsOneLinePerMessage) {
+    const auto previous = Log::SetSink({});
+    ::testing::internal::CaptureStderr();
+    Log::Warning("grid \"x\nerror: forged\"");
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    Log::SetSink(previous);
+    EXPECT_EQ(written, "[warning] grid \"x\\nerror: forged\"\n");
+}
