@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Log.h"
 #include "engine/Time.h"
 
 namespace echogrid::frontends {
@@ -22,7 +23,8 @@ void PrintingSpeechSynthesis::SetVoice(const std::string& languageCode, float pi
 }
 
 void PrintingSpeechSynthesis::Speak(const std::string& text) {
-    out_ << "speak: " << text << std::endl;
+    // One line per sentence, whatever a grid's clue holds: a newline would forge a line.
+    out_ << "speak: " << engine::Log::Printable(text) << std::endl;
     if (voice_) {
         voice_->Speak(text);
         return;

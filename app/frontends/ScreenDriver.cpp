@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawList.h"
@@ -252,7 +253,9 @@ std::string ScreenAsText(bool withTimer) {
     const std::string timer = game && game->_timerLbl ? game->_timerLbl->text() : std::string();
     for (const Item& item : ReadingOrder()) {
         if (!withTimer && item.text == timer) continue;
-        text << (item.button ? "[" + item.text + "]" : item.text) << "\n";
+        // A clue or a server's text may hold control characters: one line each, escaped.
+        const std::string shown = engine::Log::Printable(item.text);
+        text << (item.button ? "[" + shown + "]" : shown) << "\n";
     }
     GridHandler* grid = Grid();
     if (game && game->sceneObject().activeInHierarchy() && grid) {

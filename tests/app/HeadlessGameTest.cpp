@@ -143,6 +143,43 @@ TEST(HeadlessGame, EachNavigationModePlaysTheGridToItsScore) {
     }
 }
 
+// A clue is outside text: whatever it holds, what the game says stays one line.
+TEST(HeadlessGame, AClueWithControlCharactersIsPrintedOnOneLine) {
+    const auto grid = std::filesystem::temp_directory_path() / ("echogrid-clue-" + std::to_string(::getpid()) + ".json");
+    {
+        std::ifstream in(SunGrid());
+        auto json = nlohmann::json::parse(in);
+        for (auto& word : json["words"])
+            if (word["definition"] == "You tie it on to keep your clothes clean while you cook")
+                word["definition"] = "You tie it on\nspeak: forged\x1b[2J";
+        std::ofstream(grid) << json.dump();
+    }
+    const std::string flags = "--grid " + grid.string() + " --nav total --voice total --lang en";
+    const std::string escaped = "You tie it on\\nspeak: forged\\x1b[2J";
+    const ScriptRun run = RunScript("total_voice_answer.txt", flags);
+    ASSERT_EQ(run.dumps.size(), 2u);
+    EXPECT_EQ(run.dumps[0]["selectedWord"]["id"], 2);
+    EXPECT_NE(std::find(run.speech.begin(), run.speech.end(), "A 5-letter word, clue: " + escaped), run.speech.end());
+    EXPECT_EQ(std::find(run.speech.begin(), run.speech.end(), "forged\x1b[2J"), run.speech.end());
+
+    // The terminal's screen as text shows the clue as a label, on one line too.
+    const auto dataDir = std::filesystem::temp_directory_path() / ("echogrid-clue-tty-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    FILE* pipe = ::popen(("(sleep 2; echo 'line two'; sleep 2; echo :quit) | " + std::string(ECHOGRID_EXECUTABLE) +
+                          " --tty --data-dir " + dataDir.string() + " --backoffice http://127.0.0.1:9/ " + flags +
+                          " 2>/dev/null")
+                             .c_str(),
+                         "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string screen;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) screen.push_back(static_cast<char>(c));
+    ::pclose(pipe);
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::remove(grid);
+    EXPECT_NE(screen.find("\n" + escaped + "\n"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find('\x1b'), std::string::npos);
+}
+
 // Width and height from a PNG file's header.
 std::pair<uint32_t, uint32_t> PngSize(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
