@@ -9,13 +9,13 @@
 #include "platform/JsonPreferences.h"
 #include "platform/doubles/MemoryFileSystem.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    echogrid::engine::Log::SetSink([](echogrid::engine::LogLevel, std::string_view) {});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace echogrid;
-    static const bool quiet = [] {
-        engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     testing::MemoryFileSystem files;
     const std::string path = platform::ResolvePath(files.DataFolder(), platform::kPreferencesFileName);
