@@ -59,8 +59,8 @@ std::string Log::Printable(std::string_view message) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string line;
     line.reserve(message.size());
-    const auto escape = [&line](unsigned char byte) {
-        line += "\\x";
+    const auto escape = [&line](const char* prefix, unsigned char byte) {
+        line += prefix;
         line += kHex[byte >> 4];
         line += kHex[byte & 0xf];
     };
@@ -73,14 +73,11 @@ std::string Log::Printable(std::string_view message) {
         } else if (byte == '\t') {
             line += "\\t";
         } else if (byte < 0x20 || byte == 0x7f) {
-            escape(byte);
+            escape("\\x", byte);
         } else if (byte == 0xc2 && i + 1 < message.size() && static_cast<unsigned char>(message[i + 1]) >= 0x80 &&
                    static_cast<unsigned char>(message[i + 1]) <= 0x9f) {
             // U+0080..U+009F: a terminal may take U+009B as the start of a control sequence.
-            line += "\\u00";
-            const auto code = static_cast<unsigned char>(message[++i]);
-            line += kHex[code >> 4];
-            line += kHex[code & 0xf];
+            escape("\\u00", static_cast<unsigned char>(message[++i]));
         } else {
             line += static_cast<char>(byte);
         }
