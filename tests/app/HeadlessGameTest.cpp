@@ -25,6 +25,7 @@ struct ScriptRun {
     std::vector<std::string> speech;
     std::vector<nlohmann::json> dumps;
     std::vector<std::string> errors;
+    std::string output;  // all of it, as printed
 };
 
 // Runs a shell command line and sorts what the game printed.
@@ -37,12 +38,14 @@ ScriptRun RunCommand(const std::string& command) {
     while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) {
         line += buffer.data();
         if (line.empty() || line.back() != '\n') continue;
+        run.output += line;
         line.pop_back();
         if (line.rfind("speak: ", 0) == 0) run.speech.push_back(line.substr(7));
         else if (line.rfind("error: ", 0) == 0) run.errors.push_back(line);
         else if (!line.empty() && line[0] == '{') run.dumps.push_back(nlohmann::json::parse(line, nullptr, false));
         line.clear();
     }
+    run.output += line;  // a last line with no newline
     ::pclose(pipe);
     return run;
 }
@@ -165,15 +168,10 @@ TEST(HeadlessGame, AClueWithControlCharactersIsPrintedOnOneLine) {
     // The terminal's screen as text shows the clue as a label, on one line too.
     const auto dataDir = std::filesystem::temp_directory_path() / ("echogrid-clue-tty-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir);
-    FILE* pipe = ::popen(("(sleep 2; echo 'line two'; sleep 2; echo :quit) | " + std::string(ECHOGRID_EXECUTABLE) +
-                          " --tty --data-dir " + dataDir.string() + " --backoffice http://127.0.0.1:9/ " + flags +
-                          " 2>/dev/null")
-                             .c_str(),
-                         "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string screen;
-    for (int c; (c = std::fgetc(pipe)) != EOF;) screen.push_back(static_cast<char>(c));
-    ::pclose(pipe);
+    const std::string screen = RunCommand("(sleep 2; echo 'line two'; sleep 2; echo :quit) | " +
+                                          std::string(ECHOGRID_EXECUTABLE) + " --tty --data-dir " + dataDir.string() +
+                                          " --backoffice http://127.0.0.1:9/ " + flags + " 2>/dev/null")
+                                   .output;
     std::filesystem::remove_all(dataDir);
     std::filesystem::remove(grid);
     EXPECT_NE(screen.find("\n" + escaped + "\n"), std::string::npos) << screen;
