@@ -223,6 +223,13 @@ std::string Join(const std::vector<std::string>& words) {
     return out;
 }
 
+// "15.0" for 15000 ms.
+std::string Seconds(int ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", ms / 1000.0);
+    return text;
+}
+
 }  // namespace
 
 // Lives on the worker thread only: the acoustic model of the current language and the
@@ -338,6 +345,8 @@ private:
     std::vector<int16_t> frame_;
     std::vector<double> framePowers_;  // of the utterance under way, 20 ms each
     std::vector<int16_t> utterance_;
+    size_t listened_ = 0;    // samples of the listening under way
+    bool overLong_ = false;  // it went past Options::longestListeningMs: the rest is not heard
     QuietTail tail_;
     double peakRms_ = 0.0;
     std::vector<double> recentLevels_;  // of the last utterances with speech, oldest first
@@ -1435,6 +1444,8 @@ void PocketSphinxRecognition::Decoder::Start() {
     // for noise. So it hears them at the knee's level, and they are brought back after.
     suppressorGain_ = static_cast<float>(kQuietLoudRms / std::max(level, 1.0));
     utterance_.clear();
+    listened_ = 0;
+    overLong_ = false;
     tail_.Reset();
     frame_.clear();
     framePowers_.clear();
@@ -1462,8 +1473,20 @@ void PocketSphinxRecognition::Decoder::Start() {
         if (e != engine_ && e->Ps() != nullptr && e->HasSearch() && e->StartUtterance()) active_.push_back(e);
 }
 
-void PocketSphinxRecognition::Decoder::Feed(const std::vector<int16_t>& audio) {
-    if (!started_) return;
+void PocketSphinxRecognition::Decoder::Feed(const std::vector<int16_t>& pushed) {
+    if (!started_ || overLong_) return;
+    std::span<const int16_t> audio = pushed;
+    if (options_.longestListeningMs > 0) {
+        const size_t longest = size_t(options_.longestListeningMs) * kSampleRate / 1000;
+        if (audio.size() > longest - listened_) {
+            audio = audio.first(longest - listened_);
+            overLong_ = true;
+            engine::Log::Warning("Speech recognition: listening for longer than " +
+                                 Seconds(options_.longestListeningMs) +
+                                 " s; the rest is not heard and this listening ends in an error");
+        }
+        listened_ += audio.size();
+    }
     if (!suppressing_) {
         FeedSuppressed(audio);
         return;
@@ -1555,6 +1578,14 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
                 e->Process(utterance_.data(), utterance_.size(), true, beside);
             heard[i].second.hypothesis = e->EndUtterance(heard[i].second);
         });
+        if (overLong_) {
+            // Nothing of it is taken or learnt from: a phrase said at its end was cut off.
+            active_.clear();
+            utterance_.clear();
+            inUtterance_ = false;
+            out = "The speak button was held down for longer than " + Seconds(options_.longestListeningMs) + " s";
+            return false;
+        }
         // The first speech a model hears is decoded with the cepstral mean it was trained
         // with, not this room's and microphone's: its start and end come out as phones and
         // a short word is refused. So it is decoded again with its own mean, unless what

@@ -199,6 +199,11 @@ public:
         // held down after speaking is left out. Negative: all of it. Off: with the rule
         // fitted again it refused too many answers said through the window's microphone.
         int quietTailMs = -1;
+        // The most of one listening that is heard, in ms; 0: no limit. A speak button held
+        // down longer (stuck, or leant on) ends in an error at the stop: the decoders' memory
+        // grows with every second they hear, about 36 MiB a minute, and is not given back.
+        // The slowest phrase anyone says lasts a few seconds.
+        int longestListeningMs = 10000;
         // Gaussian noise (RMS, in sample units) under the audio before decoding. Stretches
         // of exact digital silence, which no microphone gives but synthesised and pushed
         // audio does, otherwise throw the features off. It falls with the speech level of the

@@ -1,5 +1,6 @@
 // Prints speech latency figures: Speak to the first sample, StopListening to the result
-// for a two-second utterance, and a vocabulary change. Run: speech_latency [runs]
+// for a two-second utterance, a vocabulary change, and a speak button held down for a
+// minute. Run: speech_latency [runs]
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
@@ -300,6 +301,59 @@ void FirstSelections(bool prepare) {
                 phrases.size() + 1, answers.size(), how.c_str(), Median(times), espeak::VoiceLoads() - loads);
 }
 
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// A speak button held down for a minute over a hum that comes and goes, after one command:
+// what the decoders keep, and the wait at the stop, with and without the longest listening.
+// Both run in this process, the one without a limit second: heap the first gave back may
+// serve the second, so its growth is if anything understated.
+void HeldDown(const char* which, int longestMs) {
+    PocketSphinxRecognition::Options options;
+    options.input = PocketSphinxRecognition::AudioInput::Pushed;
+    options.longestListeningMs = longestMs;
+    PocketSphinxRecognition recogniser(options);
+    std::string heard;
+    bool got = false;
+    recogniser.resultReceived.Add([&](const std::string& t) { heard = t, got = true; });
+    recogniser.errorReceived.Add([&](const std::string& t) { heard = "error: " + t, got = true; });
+    const auto phrases = Grammar(31);
+    recogniser.SetGrammar(phrases);
+    const auto say = TwoSeconds(phrases[1], "en-EN");
+    recogniser.StartListening("Speak any");
+    recogniser.PushAudio(say.data(), say.size());
+    recogniser.StopListening();
+    while (!got) recogniser.Poll();
+    recogniser.WaitIdle();
+    const long before = ResidentKiB();
+    got = false;
+    recogniser.StartListening("Speak any");
+    std::vector<int16_t> piece(512);
+    double phase = 0;
+    const size_t pieces = 60 * PocketSphinxRecognition::kSampleRate / piece.size();
+    for (size_t k = 0; k < pieces; ++k) {
+        for (size_t i = 0; i < piece.size(); ++i) {
+            phase += 2 * M_PI * (150 + 50 * std::sin(double(k) * 0.05)) / PocketSphinxRecognition::kSampleRate;
+            piece[i] = int16_t((k % 40 < 25 ? 3000 : 300) * std::sin(phase));
+        }
+        recogniser.PushAudio(piece.data(), piece.size());
+        if (k % 64 == 0) recogniser.WaitIdle();
+    }
+    recogniser.WaitIdle();
+    const long held = ResidentKiB();
+    const auto start = Clock::now();
+    recogniser.StopListening();
+    while (!got) recogniser.Poll();
+    const double stopMs = Ms(Clock::now() - start);
+    std::printf("a speak button held down for 60 s, %s: resident memory +%.1f MiB while held, +%.1f MiB after; "
+                "StopListening -> %s in %.1f ms\n",
+                which, (held - before) / 1024.0, (ResidentKiB() - before) / 1024.0, heard.c_str(), stopMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -319,6 +373,8 @@ int main(int argc, char** argv) {
     VocabularyChange(runs, {});
     FirstSelections(false);
     FirstSelections(true);
+    HeldDown("the longest listening as it stands", PocketSphinxRecognition::Options{}.longestListeningMs);
+    HeldDown("no longest listening", 0);
 
     // Last: this takes espeak-ng's callback away from the backend.
     std::vector<double> rawFirst, rawWhole;

@@ -304,6 +304,36 @@ TEST_F(SpeechRecognition, WithTheQuietTailHeldBackTheWordsStillComeBack) {
         << (heard.errors.empty() ? "" : heard.errors.front());
 }
 
+TEST_F(SpeechRecognition, AListeningHeldPastItsLongestEndsInAnErrorAndTheNextIsHeard) {
+    // A speak button stuck down: nothing of that listening is taken, however it is pushed,
+    // and the listenings on either side of it are heard as usual.
+    constexpr size_t kRate = PocketSphinxRecognition::kSampleRate;
+    auto options = Pushed();
+    options.longestListeningMs = 3000;
+    PocketSphinxRecognition recogniser(options);
+    Listen(recogniser);
+    recogniser.SetGrammar(kCommands);
+    testing::LogCapture log;
+    auto justUnder = Say("column twelve");
+    ASSERT_LT(justUnder.size(), 3 * kRate);
+    justUnder.resize(3 * kRate, 0);  // exactly the longest
+    Utter(recogniser, justUnder);
+    auto held = Say("next word");
+    held.resize(5 * kRate, 0);
+    const auto after = Say("line three");
+    held.insert(held.end(), after.begin(), after.end());  // said once it is past
+    recogniser.StartListening("Speak any");
+    for (size_t at = 0; at < held.size(); at += 512)
+        recogniser.PushAudio(held.data() + at, std::min<size_t>(512, held.size() - at));
+    recogniser.StopListening();
+    const auto ended = [&] { return heard.results.size() + heard.errors.size() > 1; };
+    ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); }, ended, 30s));
+    Utter(recogniser, Say("line three"));
+    EXPECT_EQ(heard.results, (std::vector<std::string>{"column twelve", "line three"}));
+    EXPECT_EQ(heard.errors, (std::vector<std::string>{"The speak button was held down for longer than 3.0 s"}));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "listening for longer than 3.0 s; the rest is not heard"), 1);
+}
+
 TEST_F(SpeechRecognition, FailuresAreReportedAsErrors) {
     PocketSphinxRecognition recogniser(Pushed());
     Listen(recogniser);
