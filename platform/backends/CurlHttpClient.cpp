@@ -17,6 +17,8 @@ struct CurlHttpClient::Request {
     std::string url;
     std::string body;  // curl reads the post fields from here until the transfer ends
     std::string received;
+    std::size_t largest = 0;  // of `received`
+    bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Completion onComplete;
     HttpResponse response;
@@ -37,16 +39,23 @@ struct CurlHttpClient::Request {
 
 namespace {
 
-size_t AppendBody(char* data, size_t size, size_t count, void* userData) {
-    static_cast<std::string*>(userData)->append(data, size * count);
-    return size * count;
-}
-
 CURLM* Multi(void* multi) { return static_cast<CURLM*>(multi); }
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient() {
+// Taking less than was given ends the transfer with a write error.
+size_t CurlHttpClient::AppendBody(char* data, size_t size, size_t count, void* userData) {
+    auto& request = *static_cast<Request*>(userData);
+    const size_t bytes = size * count;
+    if (bytes > request.largest - request.received.size()) {
+        request.tooLarge = true;
+        return 0;
+    }
+    request.received.append(data, bytes);
+    return bytes;
+}
+
+CurlHttpClient::CurlHttpClient(std::size_t largestAnswer) : largestAnswer_(largestAnswer) {
     static std::once_flag globalInit;
     std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
@@ -66,6 +75,7 @@ HttpRequestId CurlHttpClient::PostForm(const std::string& url, const Form& form,
     request->url = url;
     request->body = EncodeForm(form);
     request->onComplete = std::move(onComplete);
+    request->largest = largestAnswer_;
     const HttpRequestId id = request->id;
 
     CURL* easy = multi_ != nullptr ? curl_easy_init() : nullptr;
@@ -81,8 +91,8 @@ HttpRequestId CurlHttpClient::PostForm(const std::string& url, const Form& form,
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->body.c_str());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body.size()));
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request->headers);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request->received);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHttpClient::AppendBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->errorBuffer);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
@@ -123,6 +133,9 @@ void CurlHttpClient::Finish(Request& request, int curlCode) {
         curl_easy_getinfo(request.easy, CURLINFO_RESPONSE_CODE, &status);
         response.status = static_cast<int32_t>(status);
         response.body = std::move(request.received);
+    } else if (request.tooLarge) {
+        response.transportFailed = true;
+        response.error = "the answer is larger than " + std::to_string(request.largest) + " bytes";
     } else {
         response.transportFailed = true;
         response.error = request.errorBuffer[0] != '\0' ? std::string(request.errorBuffer) : curl_easy_strerror(code);

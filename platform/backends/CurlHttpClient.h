@@ -15,7 +15,12 @@ namespace echogrid::platform {
 
 class CurlHttpClient : public IHttpClient {
 public:
-    CurlHttpClient();
+    // The largest answer taken: one larger fails as a transport error rather than
+    // filling the memory (a wrong address can stream a whole file; the back office's
+    // largest answer, every grid at once, is a few hundred kB with the bundled content).
+    static constexpr std::size_t kLargestAnswer = 64u << 20;
+
+    explicit CurlHttpClient(std::size_t largestAnswer = kLargestAnswer);
     ~CurlHttpClient() override;
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
@@ -32,8 +37,10 @@ public:
 
 private:
     struct Request;
+    static std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* request);
     void Finish(Request& request, int curlCode);
 
+    std::size_t largestAnswer_;
     void* multi_ = nullptr;  // CURLM*, kept out of the header
     HttpRequestId lastId_ = kNoHttpRequest;
     std::map<HttpRequestId, std::unique_ptr<Request>> requests_;

@@ -27,6 +27,22 @@ public:
             contentTypes_.push_back(request.get_header_value("Content-Type"));
             response.set_content("{\"code\":1}", "application/json");
         });
+        // As many bytes as the form's "bytes" asks, with a length or chunked ("chunked=1").
+        server_.Post("/sized", [](const httplib::Request& request, httplib::Response& response) {
+            const size_t bytes = std::stoul(request.get_param_value("bytes"));
+            if (request.get_param_value("chunked") != "1") {
+                response.set_content(std::string(bytes, 'x'), "text/plain");
+                return;
+            }
+            response.set_chunked_content_provider("text/plain", [bytes](size_t offset, httplib::DataSink& sink) {
+                if (offset >= bytes) {
+                    sink.done();
+                    return true;
+                }
+                const std::string piece(std::min<size_t>(bytes - offset, 4096), 'x');
+                return sink.write(piece.data(), piece.size());
+            });
+        });
         server_.Post("/missing", [](const httplib::Request&, httplib::Response& response) {
             response.status = 404;
             response.set_content("gone", "text/plain");
@@ -125,6 +141,27 @@ TEST_F(CurlHttpClientTest, AMalformedUrlFailsFromTheNextPollWithCurlsMessage) {
     ASSERT_TRUE(PumpUntil([&] { return response.has_value(); }));
     EXPECT_TRUE(response->transportFailed);
     EXPECT_FALSE(response->error.empty());
+}
+
+TEST(CurlHttpClient, AnAnswerLargerThanTheLargestTakenFailsAsATransportError) {
+    RecordingServer server;
+    CurlHttpClient client(100000);
+    struct Case {
+        size_t bytes;
+        const char* chunked;
+        bool taken;
+    };
+    for (const Case c : {Case{100000, "0", true}, Case{100001, "0", false}, Case{100000, "1", true},
+                         Case{3000000, "1", false}}) {
+        SCOPED_TRACE(std::to_string(c.bytes) + (c.chunked[0] == '1' ? " chunked" : ""));
+        std::optional<HttpResponse> response;
+        client.PostForm(server.Url("/sized"), {{"bytes", std::to_string(c.bytes)}, {"chunked", c.chunked}}, 0ms,
+                        [&](const HttpResponse& r) { response = r; });
+        ASSERT_TRUE(testing::PollUntil([&] { client.Poll(); }, [&] { return response.has_value(); }, 5s));
+        EXPECT_EQ(response->transportFailed, !c.taken);
+        EXPECT_EQ(response->body.size(), c.taken ? c.bytes : 0u);
+        EXPECT_EQ(response->error, c.taken ? "" : "the answer is larger than 100000 bytes");
+    }
 }
 
 }  // namespace
