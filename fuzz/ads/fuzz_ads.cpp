@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
 #include "platform/backends/HouseAds.h"
 #include "platform/doubles/MemoryFileSystem.h"
 
@@ -26,11 +25,6 @@ void Check(const std::vector<HouseAd>& ads, bool native) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        echogrid::engine::Log::SetSink([](echogrid::engine::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     std::string error;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/Log.h"
 #include "model/GridFormat.h"
 #include "model/GridJson.h"
 #include "model/GridValidator.h"
@@ -39,11 +38,6 @@ void ExercisePlayIndices(GridData grid) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     const std::string converted = ConvertWordToGridFormat(text);

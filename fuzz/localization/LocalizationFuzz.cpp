@@ -3,17 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/Log.h"
 #include "localization/Localization.h"
 #include "localization/LocalizationTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace echogrid;
-    static const bool quiet = [] {
-        engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const LocalizationTable table = ParseLocalizationTable(text);

@@ -5,16 +5,10 @@
 #include <set>
 #include <string>
 
-#include "engine/Log.h"
 #include "online/DatabaseHandler.h"
 #include "online/OnlineContentReaders.h"
 #include "online/OnlineLocalizedTextsHandler.h"
 #include "save/UserSave.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    echogrid::engine::Log::SetSink([](echogrid::engine::LogLevel, std::string_view) {});
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace echogrid;

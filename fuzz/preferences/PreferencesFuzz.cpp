@@ -4,15 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Log.h"
 #include "platform/Files.h"
 #include "platform/JsonPreferences.h"
 #include "platform/doubles/MemoryFileSystem.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    echogrid::engine::Log::SetSink([](echogrid::engine::LogLevel, std::string_view) {});
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace echogrid;

@@ -4,17 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Log.h"
 #include "platform/doubles/FakePlatform.h"
 #include "save/SaveEnvelope.h"
 #include "save/UserSave.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        echogrid::engine::Log::SetSink([](echogrid::engine::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     auto envelope = echogrid::SaveEnvelope::Unwrap(bytes);

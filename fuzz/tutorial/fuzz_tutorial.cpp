@@ -6,15 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
 #include "tutorial/TutoSteps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        echogrid::engine::Log::SetSink([](echogrid::engine::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     std::string error;

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Log.h"
 #include "save/UserSave.h"
 #include "voice/VoiceCommandsHandler.h"
 
@@ -40,11 +39,6 @@ void Probe(const VoiceCommandsHandler& handler, const std::string& utterance) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     VoiceCommandList records = VoiceCommandsHandler::ReadVoiceCommandsFromText(text);
