@@ -170,6 +170,10 @@ public:
         std::function<void(const Evidence&)> evidenceTap;
         // Sees the audio as the decoders are given it, on the worker thread (benchmarks).
         std::function<void(std::span<const int16_t>)> decodedAudioTap;
+        // Whether the capture device opened has gone, asked at each press; empty: SDL's
+        // status, stopped for good. Tests stand in for a headset that cannot be unplugged
+        // here: SDL's dummy and disk drivers never lose a device.
+        std::function<bool(uint32_t device)> captureLost;
         // Decode the utterance in one pass when it ends, its cepstral mean taken over the
         // whole of it: no drift from earlier utterances, at the cost of the decoding time
         // after StopListening. False decodes audio as it arrives.

@@ -446,6 +446,41 @@ TEST_F(SpeechRecognition, DummyMicrophoneHearsSilence) {
     EXPECT_EQ(heard.errors[0], "Only silence was heard");
 }
 
+TEST_F(SpeechRecognition, AMicrophoneLostIsOpenedAgainAtTheNextPress) {
+    // SDL's disk driver reads the microphone from a file, and silence once it is read
+    // through; a device opened again starts it over. SDL cannot unplug one here, so the
+    // second press is told that the first one's device is gone.
+    const testing::TempFolder folder;
+    const std::string file = folder / "microphone.raw";
+    {
+        auto pcm = Say("next word");
+        pcm.resize(pcm.size() + PocketSphinxRecognition::kSampleRate / 2, 0);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(pcm.data()), std::streamsize(pcm.size() * sizeof(int16_t)));
+    }
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILEIN", file.c_str(), 1);
+    PocketSphinxRecognition::Options options;  // microphone input
+    std::vector<uint32_t> asked;
+    options.captureLost = [&](uint32_t device) { return asked.push_back(device), asked.size() == 1; };
+    PocketSphinxRecognition recogniser(options);
+    Listen(recogniser);
+    recogniser.SetGrammar(kCommands);
+    testing::LogCapture log;
+    for (int press = 0; press < 3; ++press) {
+        recogniser.StartListening("Speak any");
+        std::this_thread::sleep_for(3s);  // past the file's end
+        recogniser.StopListening();
+        ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); },
+                              [&] { return heard.results.size() + heard.errors.size() == size_t(press) + 1; }, 30s));
+    }
+    // Not asked before anything was open; the third press keeps the device opened again.
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(heard.results, (std::vector<std::string>{"next word", "next word"}));
+    EXPECT_EQ(heard.errors, (std::vector<std::string>{"Only silence was heard"}));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "the microphone is gone; it is opened again"), 1);
+}
+
 TEST_F(SpeechRecognition, NoCaptureDeviceGivesAnError) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     PocketSphinxRecognition recogniser;  // microphone input
