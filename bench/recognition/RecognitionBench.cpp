@@ -1209,14 +1209,16 @@ std::vector<Recording> LoadRecordings(const fs::path& dir) {
 }
 
 // work(listener, i) for i in [0, count), spread over up to `threads` threads, one
-// recogniser each.
+// recogniser each. Each thread takes a fixed slice in order, as the main set does: what a
+// recogniser heard before moves what it hears next, so the figures then depend on the
+// thread count only, not on which thread came free first.
 void EachOnThreads(size_t count, unsigned threads, const std::function<void(Listener&, size_t)>& work) {
-    std::atomic<size_t> next{0};
+    const size_t used = std::min<size_t>(threads, count);
     std::vector<std::thread> pool;
-    for (unsigned t = 0; t < std::min<size_t>(threads, count); ++t) {
-        pool.emplace_back([&] {
+    for (size_t t = 0; t < used; ++t) {
+        pool.emplace_back([&, t] {
             Listener listener(BenchOptions());
-            for (size_t i; (i = next++) < count;) work(listener, i);
+            for (size_t i = count * t / used; i < count * (t + 1) / used; ++i) work(listener, i);
         });
     }
     for (auto& t : pool) t.join();
@@ -1257,10 +1259,12 @@ struct SpokenWord {
     std::vector<int16_t> pcm;
 };
 
-// Decodes any audio file sox reads to 16 kHz mono, without a shell.
+// Decodes any audio file sox reads to 16 kHz mono, without a shell. Repeatable (-R): sox
+// dithers what it brings down to 16 bits (the Vorbis words, the telephone prompts) with a
+// new random draw each run otherwise.
 bool DecodeWithSox(const std::string& path, std::vector<int16_t>& out) {
     std::string bytes;
-    if (!RunCommand({"sox", "-q", path, "-t", "raw", "-r", "16000", "-e", "signed", "-b", "16", "-c", "1", "-"},
+    if (!RunCommand({"sox", "-q", "-R", path, "-t", "raw", "-r", "16000", "-e", "signed", "-b", "16", "-c", "1", "-"},
                     &bytes))
         return false;
     out = Pcm16(bytes);
