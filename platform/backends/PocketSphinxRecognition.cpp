@@ -1866,11 +1866,10 @@ void PocketSphinxRecognition::StartListening(const std::string&) {
     if (options_.input == AudioInput::Microphone) {
         // A device SDL lost (a headset unplugged, a Bluetooth microphone out of reach) is
         // stopped for good: every press would be heard as silence until a restart.
-        const auto lost = [this] {
-            return options_.captureLost ? options_.captureLost(capture_)
-                                        : SDL_GetAudioDeviceStatus(capture_) == SDL_AUDIO_STOPPED;
-        };
-        if (capture_ != 0 && lost()) {
+        const bool lost =
+            capture_ != 0 && (options_.captureLost ? options_.captureLost(capture_)
+                                                   : SDL_GetAudioDeviceStatus(capture_) == SDL_AUDIO_STOPPED);
+        if (lost) {
             engine::Log::Warning("Speech recognition: the microphone is gone; it is opened again");
             SDL_CloseAudioDevice(capture_);
             capture_ = 0;

@@ -60,12 +60,28 @@ protected:
         recogniser.errorReceived.Add([this](const std::string& text) { heard.errors.push_back(text); });
     }
 
-    // One utterance from start to the notification that ends it.
-    void Utter(PocketSphinxRecognition& recogniser, const std::vector<int16_t>& pcm) {
+    // One utterance from start to the notification that ends it, pushed at once or in
+    // pieces of `piece` samples as a microphone gives it.
+    void Utter(PocketSphinxRecognition& recogniser, const std::vector<int16_t>& pcm, size_t piece = 0) {
         const size_t before = heard.results.size() + heard.errors.size();
         recogniser.StartListening("Speak any");
-        recogniser.PushAudio(pcm.data(), pcm.size());
+        if (piece == 0) piece = std::max<size_t>(pcm.size(), 1);
+        for (size_t at = 0; at < pcm.size(); at += piece)
+            recogniser.PushAudio(pcm.data() + at, std::min(piece, pcm.size() - at));
         recogniser.StopListening();
+        WaitForOneMore(recogniser, before);
+    }
+
+    // A press of the speak button on the microphone, held for `held`.
+    void Press(PocketSphinxRecognition& recogniser, std::chrono::milliseconds held) {
+        const size_t before = heard.results.size() + heard.errors.size();
+        recogniser.StartListening("Speak any");
+        std::this_thread::sleep_for(held);
+        recogniser.StopListening();
+        WaitForOneMore(recogniser, before);
+    }
+
+    void WaitForOneMore(PocketSphinxRecognition& recogniser, size_t before) {
         ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); },
                               [&] { return heard.results.size() + heard.errors.size() > before; }, 30s));
     }
@@ -322,12 +338,7 @@ TEST_F(SpeechRecognition, AListeningHeldPastItsLongestEndsInAnErrorAndTheNextIsH
     held.resize(5 * kRate, 0);
     const auto after = Say("line three");
     held.insert(held.end(), after.begin(), after.end());  // said once it is past
-    recogniser.StartListening("Speak any");
-    for (size_t at = 0; at < held.size(); at += 512)
-        recogniser.PushAudio(held.data() + at, std::min<size_t>(512, held.size() - at));
-    recogniser.StopListening();
-    const auto ended = [&] { return heard.results.size() + heard.errors.size() > 1; };
-    ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); }, ended, 30s));
+    Utter(recogniser, held, 512);
     Utter(recogniser, Say("line three"));
     EXPECT_EQ(heard.results, (std::vector<std::string>{"column twelve", "line three"}));
     EXPECT_EQ(heard.errors, (std::vector<std::string>{"The speak button was held down for longer than 3.0 s"}));
@@ -438,10 +449,8 @@ TEST_F(SpeechRecognition, DummyMicrophoneHearsSilence) {
     PocketSphinxRecognition recogniser;  // microphone input, on SDL's dummy driver
     Listen(recogniser);
     recogniser.SetGrammar({"next word"});
-    recogniser.StartListening("Speak any");
-    std::this_thread::sleep_for(200ms);
-    recogniser.StopListening();
-    ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); }, [&] { return !heard.errors.empty(); }, 30s));
+    Press(recogniser, 200ms);
+    ASSERT_EQ(heard.errors.size(), 1u);
     EXPECT_TRUE(heard.results.empty());
     EXPECT_EQ(heard.errors[0], "Only silence was heard");
 }
@@ -467,13 +476,7 @@ TEST_F(SpeechRecognition, AMicrophoneLostIsOpenedAgainAtTheNextPress) {
     Listen(recogniser);
     recogniser.SetGrammar(kCommands);
     testing::LogCapture log;
-    for (int press = 0; press < 3; ++press) {
-        recogniser.StartListening("Speak any");
-        std::this_thread::sleep_for(3s);  // past the file's end
-        recogniser.StopListening();
-        ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); },
-                              [&] { return heard.results.size() + heard.errors.size() == size_t(press) + 1; }, 30s));
-    }
+    for (int press = 0; press < 3; ++press) Press(recogniser, 3s);  // past the file's end
     // Not asked before anything was open; the third press keeps the device opened again.
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(heard.results, (std::vector<std::string>{"next word", "next word"}));
@@ -486,9 +489,8 @@ TEST_F(SpeechRecognition, NoCaptureDeviceGivesAnError) {
     PocketSphinxRecognition recogniser;  // microphone input
     Listen(recogniser);
     recogniser.SetGrammar({"next word"});
-    recogniser.StartListening("Speak any");
-    recogniser.StopListening();
-    ASSERT_TRUE(PollUntil([&] { recogniser.Poll(); }, [&] { return !heard.errors.empty(); }, 30s));
+    Press(recogniser, 0ms);
+    ASSERT_EQ(heard.errors.size(), 1u);
     EXPECT_EQ(heard.errors[0].rfind("No microphone", 0), 0u) << heard.errors[0];
 }
 
