@@ -1,6 +1,6 @@
 // Prints speech latency figures: Speak to the first sample, StopListening to the result
 // for a two-second utterance, a vocabulary change, and a speak button held down for a
-// minute. Run: speech_latency [runs]
+// minute. Run: speech_latency [runs]; LONG_PLAY=N speech_latency plays N grids instead.
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
@@ -98,16 +98,26 @@ std::vector<int16_t> TwoSeconds(const std::string& phrase, const std::string& la
     return pcm;
 }
 
+// Audio pushed by the caller, as the benchmark's utterances are.
+PocketSphinxRecognition::Options Pushed() {
+    PocketSphinxRecognition::Options options;
+    options.input = PocketSphinxRecognition::AudioInput::Pushed;
+    return options;
+}
+
+// Each result or error into `heard` (an error with its "error: "), and `got` set.
+void Capture(PocketSphinxRecognition& recogniser, std::string& heard, bool& got) {
+    recogniser.resultReceived.Add([&](const std::string& t) { heard = t, got = true; });
+    recogniser.errorReceived.Add([&](const std::string& t) { heard = "error: " + t, got = true; });
+}
+
 // `switching`: the language changed during each utterance, French and back, which the
 // recogniser applies after it; the French utterances are not counted as right or wrong.
 void Recognition(int runs, size_t grammarSize, bool switching = false) {
-    PocketSphinxRecognition::Options options;
-    options.input = PocketSphinxRecognition::AudioInput::Pushed;
-    PocketSphinxRecognition recogniser(options);
+    PocketSphinxRecognition recogniser(Pushed());
     std::string heard;
     bool got = false;
-    recogniser.resultReceived.Add([&](const std::string& t) { heard = t, got = true; });
-    recogniser.errorReceived.Add([&](const std::string& t) { heard = "error: " + t, got = true; });
+    Capture(recogniser, heard, got);
     const auto phrases = Grammar(grammarSize);
     recogniser.SetGrammar(phrases);
     const auto pcm = TwoSeconds(phrases[0], "en-EN");
@@ -143,9 +153,7 @@ void Recognition(int runs, size_t grammarSize, bool switching = false) {
 // The decoders' work while a 2 s utterance is spoken, in the 32 ms pieces a microphone
 // hands over, timed from the first piece until the worker is idle: under 2 s, they keep up.
 void WhileSpoken(int runs, const std::string& language) {
-    PocketSphinxRecognition::Options options;
-    options.input = PocketSphinxRecognition::AudioInput::Pushed;
-    PocketSphinxRecognition recogniser(options);
+    PocketSphinxRecognition recogniser(Pushed());
     bool got = false;
     recogniser.resultReceived.Add([&](const std::string&) { got = true; });
     recogniser.errorReceived.Add([&](const std::string&) { got = true; });
@@ -195,8 +203,7 @@ void FirstUtterances(int runs, const std::string& language, bool returning = fal
         recogniser.errorReceived.Remove(b);
         return Ms(Clock::now() - start);
     };
-    PocketSphinxRecognition::Options options;
-    options.input = PocketSphinxRecognition::AudioInput::Pushed;
+    auto options = Pushed();
     options.firstDecodeTakenOver = INFINITY;
     std::string profile;
     if (returning) {
@@ -248,8 +255,7 @@ double SelectMs(PocketSphinxRecognition& recogniser, const std::vector<std::stri
 // with the new answer weighed up. Timed from SetGrammar until the worker is idle again,
 // with the warps as they stand and with none.
 void VocabularyChange(int runs, std::vector<double> warps) {
-    PocketSphinxRecognition::Options options;
-    options.input = PocketSphinxRecognition::AudioInput::Pushed;
+    auto options = Pushed();
     options.speakerWarps = warps;
     PocketSphinxRecognition recogniser(options);
     recogniser.SetRecognitionLanguage("en-EN");
@@ -275,9 +281,7 @@ void FirstSelections(bool prepare) {
         "pelican", "harbour", "lantern", "meadow",  "thimble", "saucer", "orchard", "quarry", "violin", "walnut",
         "beacon",  "candle",  "dolphin", "falcon",  "goblet",  "hammock", "island", "jacket", "kettle", "ladder",
         "marble",  "needle",  "oyster",  "pepper",  "rabbit",  "saddle", "tunnel", "velvet", "wagon",  "zipper"};
-    PocketSphinxRecognition::Options options;
-    options.input = PocketSphinxRecognition::AudioInput::Pushed;
-    PocketSphinxRecognition recogniser(options);
+    PocketSphinxRecognition recogniser(Pushed());
     recogniser.SetRecognitionLanguage("en-EN");
     const auto phrases = Grammar(201);
     recogniser.SetGrammar(phrases);
@@ -313,14 +317,12 @@ long ResidentKiB() {
 // Both run in this process, the one without a limit second: heap the first gave back may
 // serve the second, so its growth is if anything understated.
 void HeldDown(const char* which, int longestMs) {
-    PocketSphinxRecognition::Options options;
-    options.input = PocketSphinxRecognition::AudioInput::Pushed;
+    auto options = Pushed();
     options.longestListeningMs = longestMs;
     PocketSphinxRecognition recogniser(options);
     std::string heard;
     bool got = false;
-    recogniser.resultReceived.Add([&](const std::string& t) { heard = t, got = true; });
-    recogniser.errorReceived.Add([&](const std::string& t) { heard = "error: " + t, got = true; });
+    Capture(recogniser, heard, got);
     const auto phrases = Grammar(31);
     recogniser.SetGrammar(phrases);
     const auto say = TwoSeconds(phrases[1], "en-EN");
@@ -354,11 +356,79 @@ void HeldDown(const char* which, int longestMs) {
                 which, (held - before) / 1024.0, (ResidentKiB() - before) / 1024.0, heard.c_str(), stopMs);
 }
 
+
+// Words of `path` (one per line) of 4 to 9 plain lower-case letters, every `step`-th.
+std::vector<std::string> WordList(const char* path, size_t step, size_t count) {
+    std::ifstream in(path);
+    std::vector<std::string> words;
+    size_t seen = 0;
+    for (std::string w; std::getline(in, w) && words.size() < count;) {
+        if (w.size() < 4 || w.size() > 9) continue;
+        if (!std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; })) continue;
+        if (seen++ % step == 0) words.push_back(w);
+    }
+    return words;
+}
+
+// A long evening of play: grid after grid of 30 new answers, each handed over as the grid
+// opens, then selected and said; every third grid French, so the language switches and
+// the French model is made and let go. Resident memory after each few grids.
+void LongPlay(int grids) {
+    const auto english = WordList("/usr/share/dict/words", 37, 30 * size_t(grids));
+    const auto french = WordList("/usr/share/dict/french", 53, 30 * size_t(grids));
+    PocketSphinxRecognition recogniser(Pushed());
+    std::string heard;
+    bool got = false;
+    Capture(recogniser, heard, got);
+    const auto phrasesEn = Grammar(201);
+    const auto phrasesFr = FrenchGrammar();
+    size_t nextEn = 0, nextFr = 0;
+    int right = 0, said = 0;
+    long first = 0;
+    const size_t loads = espeak::VoiceLoads();
+    const auto start = Clock::now();
+    for (int g = 0; g < grids; ++g) {
+        const bool fr = g % 3 == 2;
+        const auto& list = fr ? french : english;
+        size_t& next = fr ? nextFr : nextEn;
+        if (next + 30 > list.size()) break;
+        const std::vector<std::string> answers(list.begin() + long(next), list.begin() + long(next + 30));
+        next += 30;
+        const std::string language = fr ? "fr-FR" : "en-EN";
+        recogniser.SetRecognitionLanguage(language);
+        recogniser.PrepareWords(answers);
+        for (const auto& answer : answers) {
+            auto vocabulary = fr ? phrasesFr : phrasesEn;
+            vocabulary.push_back(answer);
+            recogniser.SetGrammar(vocabulary, {answer});
+            const auto pcm = TwoSeconds(answer, language);
+            got = false;
+            recogniser.StartListening("Speak any");
+            recogniser.PushAudio(pcm.data(), pcm.size());
+            recogniser.StopListening();
+            while (!got) recogniser.Poll();
+            recogniser.WaitIdle();
+            right += heard == answer;
+            ++said;
+        }
+        if (g == 2) first = ResidentKiB();
+        if (g % 6 == 5 || g == grids - 1)
+            std::printf("  long play: %d grids, %d answers said (%d right), %.0f s, %zu voice loads: resident %.1f MiB\n",
+                        g + 1, said, right, Ms(Clock::now() - start) / 1000, espeak::VoiceLoads() - loads,
+                        ResidentKiB() / 1024.0);
+    }
+    std::printf("long play, %d grids of 30 answers, one French in three: resident memory +%.1f MiB after the "
+                "third grid\n", grids, (ResidentKiB() - first) / 1024.0);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (std::getenv("LONG_PLAY")) {
+        LongPlay(std::atoi(std::getenv("LONG_PLAY")));
+        return 0;
+    }
 
     const auto speakFirst = SpeakToFirstSample(runs);
     Recognition(runs, 20);
