@@ -506,6 +506,10 @@ public:
 
     ~Engine() {
         std::lock_guard lock(LibraryMutex());
+        // Let go in the middle of an utterance (the game closing while the speak button is
+        // down): the grammar search frees its lists of that utterance only when it ends.
+        if (phraseActive_) ps_end_utt(ps_);
+        if (loopActive_) ps_end_utt(loop_);
         if (transform_ != nullptr) ps_mllr_free(transform_);
         if (loop_ != nullptr) ps_free(loop_);
         if (ps_ != nullptr) ps_free(ps_);
@@ -542,6 +546,7 @@ public:
             loopMark_ = MarkCmn(loop_);
         }
         if (ps_start_utt(ps_) != 0) return false;
+        phraseActive_ = true;
         loopActive_ = loop_ != nullptr && ps_start_utt(loop_) == 0;
         return true;
     }
@@ -591,6 +596,7 @@ public:
     // Ends the utterance: its best hypothesis (empty when none), with what it is measured by.
     std::string EndUtterance(Evidence& evidence) {
         ps_end_utt(ps_);
+        phraseActive_ = false;
         int32 score = 0;
         const char* best = ps_get_hyp(ps_, &score);
         const std::string hyp = best != nullptr ? best : "";
@@ -1105,6 +1111,7 @@ private:
     bool wordsAdded_ = false;
     ps_decoder_t* ps_ = nullptr;
     ps_decoder_t* loop_ = nullptr;
+    bool phraseActive_ = false;  // an utterance of ps_ started and not ended
     bool loopActive_ = false;
     bool heardSpeech_ = false;  // its cepstral mean has followed some speech
     CmnMark phraseMark_, loopMark_;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -517,6 +519,83 @@ TEST_F(SpeechRecognition, OddPhrasesAreLeftOutOrSaidAndTheOthersStillHeard) {
     EXPECT_EQ(heard.results, (std::vector<std::string>{"next word", "mot suivant"}))
         << (heard.errors.empty() ? "" : heard.errors.front());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "The phrase \"'''\" cannot be recognised; it is left out"));
+}
+
+// The game calls the recogniser from its main thread in whatever order the player's
+// presses and the screens make: every call, in a seeded random order, beside the worker.
+// Each release of a listening under way gets exactly one answer, on the calling thread,
+// and every phrase heard is one of a vocabulary handed over; nothing hangs or crashes, even
+// when the recogniser is let go in the middle of a listening.
+TEST_F(SpeechRecognition, CallsInAnyOrderGetOneAnswerForEachReleaseOnTheCallingThread) {
+    const std::vector<std::vector<std::string>> vocabularies = {
+        {"next word", "line three", "column two"}, {"shuffle", "reveal word", "main menu"},
+        {"mot suivant", "ligne trois", "colonne deux"}};
+    std::set<std::string> phrases;
+    for (const auto& v : vocabularies) phrases.insert(v.begin(), v.end());
+    const std::vector<std::vector<int16_t>> audio = {Say("next word"), Say("shuffle"), Say("ligne trois", "fr-FR")};
+    const auto caller = std::this_thread::get_id();
+    size_t offThread = 0;
+    auto recogniser = std::make_unique<PocketSphinxRecognition>(Pushed());
+    recogniser->resultReceived.Add([&](const std::string& text) {
+        heard.results.push_back(text);
+        offThread += std::this_thread::get_id() != caller;
+    });
+    recogniser->errorReceived.Add([&](const std::string& text) {
+        heard.errors.push_back(text);
+        offThread += std::this_thread::get_id() != caller;
+    });
+    std::mt19937 random(20270103);
+    const auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+    bool listening = false;
+    size_t releases = 0;
+    for (int step = 0; step < 400; ++step) {
+        switch (pick(9)) {
+        case 0: {
+            const auto& v = vocabularies[pick(vocabularies.size())];
+            const std::string likely = v[pick(v.size())];
+            recogniser->SetGrammar(v, {likely});
+            break;
+        }
+        case 1:
+            if (pick(4) == 0) recogniser->SetRecognitionLanguage(pick(2) == 0 ? "fr-FR" : "en-EN");
+            break;
+        case 2: recogniser->PrepareWords({"pelican", "harbour"}); break;
+        case 3:
+            recogniser->StartListening("Speak any");
+            listening = true;
+            break;
+        case 4:
+        case 5: {
+            const auto& pcm = audio[pick(audio.size())];
+            const size_t from = pick(pcm.size()), count = 1 + pick(pcm.size() - from);
+            recogniser->PushAudio(pcm.data() + from, count);
+            break;
+        }
+        case 6:
+            recogniser->StopListening();
+            releases += listening;
+            listening = false;
+            break;
+        case 7: recogniser->Poll(); break;
+        default:
+            if (pick(8) == 0) recogniser->WaitIdle();
+        }
+    }
+    recogniser->StopListening();
+    releases += listening;
+    ASSERT_TRUE(PollUntil([&] { recogniser->Poll(); },
+                          [&] { return heard.results.size() + heard.errors.size() >= releases; }, 60s));
+    recogniser->WaitIdle();
+    recogniser->Poll();
+    EXPECT_EQ(heard.results.size() + heard.errors.size(), releases);
+    EXPECT_GT(releases, 10u);
+    EXPECT_EQ(offThread, 0u);
+    for (const auto& text : heard.results) EXPECT_TRUE(phrases.contains(text)) << text;
+
+    // Let go while a listening is under way, audio queued behind it.
+    recogniser->StartListening("Speak any");
+    recogniser->PushAudio(audio[0].data(), audio[0].size());
+    recogniser.reset();
 }
 
 }  // namespace
