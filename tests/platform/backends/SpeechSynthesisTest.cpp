@@ -5,6 +5,8 @@
 #include <thread>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <random>
 #include <ostream>
 
 #include "platform/backends/Espeak.h"
@@ -133,6 +135,60 @@ TEST_F(SpeechSynthesis, PlaysThroughTheDummyDevice) {
     speech.Speak("mot suivant");
     EXPECT_TRUE(PollUntil([&] { speech.Poll(); }, [&] { return done == 1; }, 5s));
     EXPECT_GT(samples.load(), 0u);
+}
+
+// The output queue speaks, and a press of the speak button cancels, in whatever order the
+// player makes: every call in a seeded random order, beside the synthesising thread. No
+// utterance's end is delivered after a cancel, none twice, the end comes on the calling
+// thread, one spoken after the last cancel still ends, and letting go while speaking is
+// clean.
+TEST_F(SpeechSynthesis, CallsInAnyOrderEndEachUtteranceAtMostOnceOnTheCallingThread) {
+    auto speech = std::make_unique<EspeakSpeechSynthesis>(Options());
+    const auto caller = std::this_thread::get_id();
+    size_t offThread = 0;
+    speech->utteranceDone = [&] {
+        ++done;
+        offThread += std::this_thread::get_id() != caller;
+    };
+    const char* texts[] = {"a", "next word", "ligne trois", ""};
+    std::mt19937 random(20270103);
+    const auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+    int spoken = 0;
+    for (int step = 0; step < 300; ++step) {
+        switch (pick(6)) {
+        case 0:
+        case 1:
+            speech->Speak(texts[pick(std::size(texts))]);
+            ++spoken;
+            break;
+        case 2: {
+            // One that ended before the cancel but is not delivered yet is not delivered at
+            // all: the output queue would take it for the end of what it speaks next.
+            const int before = done;
+            speech->CancelSpeech();
+            speech->Poll();
+            EXPECT_LE(done - before, 0) << "an end delivered after the cancel at step " << step;
+            break;
+        }
+        case 3:
+            speech->SetVoice(pick(2) == 0 ? "fr-FR" : "en-EN", 0.5f + 0.25f * float(pick(5)),
+                             1.0f + 0.5f * float(pick(3)));
+            break;
+        case 4: speech->Poll(); break;
+        default: std::this_thread::sleep_for(std::chrono::milliseconds(pick(30)));
+        }
+    }
+    PollUntil([&] { speech->Poll(); }, [&] { return false; }, 200ms);
+    EXPECT_LE(done, spoken);
+    speech->CancelSpeech();
+    const int before = done;
+    speech->Speak("a");
+    EXPECT_TRUE(PollUntil([&] { speech->Poll(); }, [&] { return done == before + 1; }, 10s));
+    EXPECT_EQ(offThread, 0u);
+
+    speech->Speak("the next word is on line three, column twelve");
+    ASSERT_TRUE(PollUntil([&] { speech->Poll(); }, [&] { return samples > 0; }, 2s));
+    speech.reset();
 }
 
 }  // namespace
