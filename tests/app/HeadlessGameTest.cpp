@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 #include <memory>
+#include <ostream>
+#include <random>
 #include <unistd.h>
 #include <vector>
 
@@ -234,6 +236,115 @@ TEST(HeadlessGame, BadCommandsPrintAnErrorAndTheRunGoesOn) {
                             [](const std::string& s) { return s.find("Please say it again") != std::string::npos; }),
               1);
 }
+
+// ---------------------------------------------------------------- random play
+
+struct RandomPlay {
+    const char* lang;
+    const char* nav;
+    const char* voice;
+    const char* grid;  // empty: a fresh start through the menus
+    unsigned seed;
+};
+
+// A seeded random script of `count` commands: the catalogue's phrasings (some with a number,
+// none that quits), the bundled grids' answers, failed recognitions, taps in and out of the
+// grid, presses of buttons that may or may not be shown, waits, dumps and window sizes.
+std::string RandomScript(const RandomPlay& play, size_t count) {
+    std::ifstream in(std::string(ECHOGRID_SOURCE_DIR) + "/content/voice_commands.json");
+    const auto catalogue = nlohmann::json::parse(in);
+    const bool inGame = *play.grid != '\0';
+    std::vector<std::string> phrases, answers;
+    for (const auto& entry : catalogue) {
+        const int command = entry["command"].get<int>();
+        if (command == 6 || (inGame && command <= 1)) continue;  // quit; in a game, leaving it
+        std::string all = entry[std::string(play.lang) + "_language"].get<std::string>();
+        for (size_t from = 0; from <= all.size();) {
+            const size_t bar = std::min(all.find('|', from), all.size());
+            if (bar > from) phrases.push_back(all.substr(from, bar - from));
+            from = bar + 1;
+        }
+    }
+    for (const auto& file : std::filesystem::directory_iterator(std::string(ECHOGRID_SOURCE_DIR) + "/content/grids")) {
+        std::ifstream gridFile(file.path());
+        const auto grid = nlohmann::json::parse(gridFile);
+        for (const auto& word : grid["words"]) answers.push_back(word["word"].get<std::string>());
+    }
+    const char* numbers[] = {"one", "five", "twelve", "fifteen", "un", "douze", "3", "0", "99"};
+    const char* buttons[] = {"Play", "Jouer", "Options", "Back", "Retour", "Speak", "Continue", "Yes",
+                             "Oui",  "No",    "Non",     "OK",   "Hint",   "Reveal", "Shuffle", "A",
+                             "E",    "S",     "Close",   "Restart", "Menu", "TutoNextButton"};
+    std::mt19937 random(play.seed);
+    const auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+    std::string script;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t kind = pick(100);
+        if (kind < 35) {
+            script += "say " + phrases[pick(phrases.size())];
+            if (pick(3) == 0) script += std::string(" ") + numbers[pick(std::size(numbers))];
+        } else if (kind < 45) {
+            script += "say " + answers[pick(answers.size())];
+        } else if (kind < 50) {
+            script += "say-error nothing";
+        } else if (kind < 70) {
+            script += "tap " + std::to_string(int(pick(18)) - 1) + " " + std::to_string(int(pick(18)) - 1);
+        } else if (kind < 85) {
+            script += std::string("press ") + buttons[pick(std::size(buttons))];
+        } else if (kind < 93) {
+            const char* waits[] = {"0", "0.05", "0.3", "1", "3"};
+            script += std::string("wait ") + waits[pick(std::size(waits))];
+        } else if (kind < 99) {
+            script += "dump";
+        } else {
+            const char* sizes[] = {"320 480", "540 960", "1080 1920", "2000 960"};
+            script += std::string("resize ") + sizes[pick(std::size(sizes))];
+        }
+        script += "\n";
+    }
+    return script + "dump\nquit\n";
+}
+
+void PrintTo(const RandomPlay& play, std::ostream* out) {
+    *out << play.lang << " " << play.nav << " " << play.voice << " " << play.grid << " seed " << play.seed;
+}
+
+class HeadlessRandomPlay : public testing::TestWithParam<RandomPlay> {};
+
+// Whatever the player says, taps and presses, in any mode: the game answers each command
+// and runs to the end of the script, and every dump is whole JSON.
+TEST_P(HeadlessRandomPlay, ThousandsOfRandomCommandsNeverStopTheGame) {
+    const RandomPlay& play = GetParam();
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("echogrid-random-" + std::to_string(::getpid()) + "-" + std::to_string(play.seed));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto script = dir / "script.txt";
+    const std::string commands = RandomScript(play, 1200);
+    std::ofstream(script) << commands;
+    size_t dumps = 0;  // each prints one JSON object
+    for (size_t at = commands.find("dump\n"); at != std::string::npos; at = commands.find("dump\n", at + 1))
+        dumps += at == 0 || commands[at - 1] == '\n';
+    std::string flags = std::string("--lang ") + play.lang + " --nav " + play.nav + " --voice " + play.voice +
+                        " --seed " + std::to_string(play.seed);
+    if (*play.grid != '\0') flags += std::string(" --grid ") + ECHOGRID_SOURCE_DIR + "/content/grids/" + play.grid;
+    const ScriptRun run = RunScriptIn(dir / "data", script.string(), flags);
+    // Every dump came, the last one after the script's last command: the game ran to its end.
+    EXPECT_EQ(run.dumps.size(), dumps) << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+    for (const auto& dump : run.dumps) EXPECT_FALSE(dump.is_discarded());
+    if (!HasFailure()) std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModeAndLanguage, HeadlessRandomPlay,
+                         testing::Values(RandomPlay{"en", "total", "total", "en_5x5_sun.json", 11},
+                                         RandomPlay{"fr", "partiel", "total", "fr_7x7_bol.json", 12},
+                                         RandomPlay{"en", "sans", "partiel", "en_11x11_piano.json", 13},
+                                         RandomPlay{"fr", "total", "sans", "fr_11x11_repas.json", 14},
+                                         RandomPlay{"en", "partiel", "sans", "", 15},
+                                         RandomPlay{"fr", "sans", "total", "", 16}),
+                         [](const testing::TestParamInfo<RandomPlay>& param) {
+                             const RandomPlay& p = param.param;
+                             return std::string(p.lang) + "_" + p.nav + "_" + p.voice + (*p.grid ? "_grid" : "_menus");
+                         });
 
 // ---------------------------------------------------------------- menus from a fresh start
 
