@@ -310,8 +310,8 @@ void PrintTo(const RandomPlay& play, std::ostream* out) {
 
 class HeadlessRandomPlay : public testing::TestWithParam<RandomPlay> {};
 
-// Whatever the player says, taps and presses, in any mode: the game answers each command
-// and runs to the end of the script, and every dump is whole JSON.
+// Whatever the player says, taps and presses, in any mode: the game runs to the end of the
+// script without stopping or crashing, and every dump is whole JSON.
 TEST_P(HeadlessRandomPlay, ThousandsOfRandomCommandsNeverStopTheGame) {
     const RandomPlay& play = GetParam();
     const auto dir = std::filesystem::temp_directory_path() /
