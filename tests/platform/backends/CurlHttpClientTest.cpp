@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -141,6 +146,82 @@ TEST_F(CurlHttpClientTest, AMalformedUrlFailsFromTheNextPollWithCurlsMessage) {
     ASSERT_TRUE(PumpUntil([&] { return response.has_value(); }));
     EXPECT_TRUE(response->transportFailed);
     EXPECT_FALSE(response->error.empty());
+}
+
+// The game's requests, in whatever order its screens and the network make them: posts to
+// answers, to a missing page, to a closed port and to a bad address, cancels, polls, and
+// completions that post or cancel in turn, in a seeded random order. Each request not
+// cancelled completes exactly once with what its address gives; a cancelled one never does.
+TEST_F(CurlHttpClientTest, RequestsAndCancelsInAnyOrderCompleteEachOnceWithTheirOwnAnswer) {
+    enum class Where { Echo, Missing, Closed, Bad };
+    struct Sent {
+        Where where;
+        bool cancelled = false;
+        int completions = 0;
+        HttpResponse response;
+    };
+    std::map<HttpRequestId, Sent> sent;
+    std::vector<HttpRequestId> open;  // neither cancelled nor completed
+    std::mt19937 random(20270103);
+    const auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+    std::function<void()> post;
+    const auto cancelOne = [&] {
+        if (open.empty()) return;
+        const size_t at = pick(open.size());
+        const HttpRequestId id = open[at];
+        EXPECT_TRUE(client.Cancel(id)) << id;
+        sent[id].cancelled = true;
+        open.erase(open.begin() + long(at));
+    };
+    post = [&] {
+        const auto where = static_cast<Where>(pick(4));
+        const std::string url = where == Where::Echo      ? server.Url("/echo")
+                                : where == Where::Missing ? server.Url("/missing")
+                                : where == Where::Closed  ? std::string("http://127.0.0.1:9/")
+                                                          : std::string("gopher://127.0.0.1/");
+        // The id is known only once PostForm returns; a completion never runs inside it.
+        auto id = std::make_shared<HttpRequestId>(kNoHttpRequest);
+        *id = client.PostForm(url, {{"n", std::to_string(sent.size())}}, 2000ms, [&, id](const HttpResponse& r) {
+            Sent& s = sent[*id];
+            ++s.completions;
+            s.response = r;
+            open.erase(std::remove(open.begin(), open.end(), *id), open.end());
+            if (pick(4) == 0) post();
+            if (pick(6) == 0) cancelOne();
+        });
+        sent[*id].where = where;
+        open.push_back(*id);
+    };
+    for (int step = 0; step < 300; ++step) {
+        switch (pick(4)) {
+        case 0: post(); break;
+        case 1:
+            if (pick(3) == 0) cancelOne();
+            break;
+        default: client.Poll();
+        }
+    }
+    ASSERT_TRUE(PumpUntil([&] { return open.empty(); }));
+    EXPECT_EQ(client.InFlightCount(), 0u);
+    size_t cancelled = 0;
+    for (const auto& [id, s] : sent) {
+        SCOPED_TRACE("request " + std::to_string(id));
+        EXPECT_FALSE(client.Cancel(id));
+        if (s.cancelled) {
+            ++cancelled;
+            EXPECT_EQ(s.completions, 0);
+            continue;
+        }
+        ASSERT_EQ(s.completions, 1);
+        switch (s.where) {
+        case Where::Echo: EXPECT_EQ(s.response.body, "{\"code\":1}"); break;
+        case Where::Missing: EXPECT_EQ(s.response.status, 404); break;
+        case Where::Closed:
+        case Where::Bad: EXPECT_TRUE(s.response.transportFailed); break;
+        }
+    }
+    EXPECT_GT(cancelled, 5u);
+    EXPECT_GT(sent.size() - cancelled, 50u);
 }
 
 TEST(CurlHttpClient, AnAnswerLargerThanTheLargestTakenFailsAsATransportError) {
