@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct ScriptRun {
     std::vector<nlohmann::json> dumps;
     std::vector<std::string> errors;
     std::string output;  // all of it, as printed
+    int exitCode = -1;    // the game's, or -1 when it did not exit by itself
 };
 
 // Runs a shell command line and sorts what the game printed.
@@ -48,7 +50,11 @@ ScriptRun RunCommand(const std::string& command) {
         line.clear();
     }
     run.output += line;  // a last line with no newline
-    ::pclose(pipe);
+    const int status = ::pclose(pipe);
+    if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    // Not only a crash: a leak or a data race the sanitizers find in the game at its exit
+    // changes nothing it printed, only how it exits.
+    EXPECT_EQ(run.exitCode, 0) << command;
     return run;
 }
 
