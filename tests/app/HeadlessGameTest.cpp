@@ -570,7 +570,7 @@ TEST(HeadlessBackOffice, AGridKeepsItsProgressWhileTheBackOfficeStopsAnswersGarb
     ASSERT_EQ(first.dumps.size(), 1u);
     EXPECT_EQ(first.dumps[0]["menu"], "MainMenu");
 
-    backOffice->Stop();  // the same address, nobody listening
+    EXPECT_EQ(backOffice->Stop(), 0);  // the same address, nobody listening
     const ScriptRun down = RunScriptIn(dataDir, script("backoffice_resume.txt"), flags, "", url);
     ASSERT_EQ(down.dumps.size(), 2u);
     EXPECT_EQ(down.dumps[0]["menu"], "Game");
@@ -591,6 +591,7 @@ TEST(HeadlessBackOffice, AGridKeepsItsProgressWhileTheBackOfficeStopsAnswersGarb
     ASSERT_EQ(back.dumps.size(), 1u);
     EXPECT_EQ(Rows(back.dumps[0])[0], ".MAST");
     EXPECT_EQ(Rows(back.dumps[0])[1], "OUTER");
+    EXPECT_EQ(backOffice->Stop(), 0);
     std::filesystem::remove_all(dataDir);
 }
 #endif

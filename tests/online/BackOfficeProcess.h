@@ -66,15 +66,21 @@ public:
     int port() const { return port_; }
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
-    void Stop() {
+    // Its exit code after a SIGTERM (-1 when it had to be killed or was not running): a
+    // leak or race the sanitizers find in it at exit shows only there.
+    int Stop() {
+        int code = -1;
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             int status = 0;
-            for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+            pid_t done = 0;
+            for (int i = 0; i < 100 && (done = waitpid(pid_, &status, WNOHANG)) == 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (done == 0) {
                 kill(pid_, SIGKILL);
                 waitpid(pid_, &status, 0);
+            } else if (done == pid_ && WIFEXITED(status)) {
+                code = WEXITSTATUS(status);
             }
             pid_ = -1;
         }
@@ -87,6 +93,7 @@ public:
             std::filesystem::remove_all(folder_, ignored);
             folder_.clear();
         }
+        return code;
     }
 
 private:

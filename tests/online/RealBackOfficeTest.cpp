@@ -71,7 +71,7 @@ protected:
         RealClientTest::TearDown();
         // Closes the kept-alive connections first: the server waits for them when stopping.
         curlOwner.reset();
-        backOffice.Stop();
+        EXPECT_EQ(backOffice.Stop(), 0);
     }
     testing::BackOfficeProcess backOffice;
 };
