@@ -220,8 +220,10 @@ TEST_F(CurlHttpClientTest, RequestsAndCancelsInAnyOrderCompleteEachOnceWithTheir
         case Where::Bad: EXPECT_TRUE(s.response.transportFailed); break;
         }
     }
+    // Both paths were taken (about 25 cancels and 45 to 60 completions here, the fewer
+    // completions the busier the machine).
     EXPECT_GT(cancelled, 5u);
-    EXPECT_GT(sent.size() - cancelled, 50u);
+    EXPECT_GT(sent.size() - cancelled, 20u);
 }
 
 TEST(CurlHttpClient, AnAnswerLargerThanTheLargestTakenFailsAsATransportError) {
