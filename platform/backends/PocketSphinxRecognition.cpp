@@ -1610,12 +1610,13 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
                 takenAsItIs = !first.phrase.empty() && !TooSlow(first) && first.speechFrames > 0 &&
                               Accepted(first, options_.firstDecodeTakenOver);
             }
-            std::vector<char> adopted(active_.size(), 0);  // one slot per engine: they run side by side
+            // FirstSpeech(): some engine takes up this utterance's mean below. Set here, not by
+            // the engines, which run side by side.
+            meansLearnt_ = true;
             ForEach(active_.size(), [&](size_t i) {
                 Engine* e = active_[i];
                 if (e->HeardSpeech()) return;
                 e->AdoptUtteranceMean();
-                adopted[i] = 1;
                 // As it was heard, not as a whole: the library's whole-utterance path leaves
                 // its feature buffer wrong for the live decodes after it.
                 if (takenAsItIs || options_.wholeUtterance || utterance_.empty() || !e->StartUtterance()) return;
@@ -1623,7 +1624,6 @@ bool PocketSphinxRecognition::Decoder::Stop(std::string& out) {
                 heard[i].second.hypothesis = e->EndUtterance(heard[i].second);
                 again[i] = 1;
             });
-            if (std::find(adopted.begin(), adopted.end(), 1) != adopted.end()) meansLearnt_ = true;
         }
         for (size_t i = 0; i < active_.size(); ++i) {
             if (!again[i]) continue;
