@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "model/VoiceCommandData.h"
 #include "nlohmann/json.hpp"
 #include "tests/online/BackOfficeProcess.h"
 #ifdef ECHOGRID_BACKOFFICE_EXE
@@ -262,14 +263,15 @@ std::string RandomScript(const RandomPlay& play, size_t count) {
     const bool inGame = *play.grid != '\0';
     std::vector<std::string> phrases, answers;
     for (const auto& entry : catalogue) {
-        const int command = entry["command"].get<int>();
-        if (command == 6 || (inGame && command <= 1)) continue;  // quit; in a game, leaving it
-        std::string all = entry[std::string(play.lang) + "_language"].get<std::string>();
-        for (size_t from = 0; from <= all.size();) {
-            const size_t bar = std::min(all.find('|', from), all.size());
-            if (bar > from) phrases.push_back(all.substr(from, bar - from));
-            from = bar + 1;
-        }
+        using echogrid::E_VoiceCommand;
+        const auto command = echogrid::VoiceCommandData::CreateVoiceCommandDataFromJSON(entry);
+        const E_VoiceCommand what = command->Command();
+        if (what == E_VoiceCommand::Command_Quit ||
+            (inGame && (what == E_VoiceCommand::Back || what == E_VoiceCommand::Command_Back)))
+            continue;
+        const auto& said = std::string(play.lang) == "en" ? command->_homophonesEN : command->_homophonesFR;
+        for (const auto& phrase : said)
+            if (!phrase.empty()) phrases.push_back(phrase);
     }
     for (const auto& file : std::filesystem::directory_iterator(std::string(ECHOGRID_SOURCE_DIR) + "/content/grids")) {
         std::ifstream gridFile(file.path());

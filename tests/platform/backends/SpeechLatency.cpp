@@ -111,6 +111,17 @@ void Capture(PocketSphinxRecognition& recogniser, std::string& heard, bool& got)
     recogniser.errorReceived.Add([&](const std::string& t) { heard = "error: " + t, got = true; });
 }
 
+// One utterance pushed at once, from the press to its result or error (`got`, as Capture
+// sets it), and the worker idle again.
+void Utter(PocketSphinxRecognition& recogniser, const std::vector<int16_t>& pcm, bool& got) {
+    got = false;
+    recogniser.StartListening("Speak any");
+    recogniser.PushAudio(pcm.data(), pcm.size());
+    recogniser.StopListening();
+    while (!got) recogniser.Poll();
+    recogniser.WaitIdle();
+}
+
 // `switching`: the language changed during each utterance, French and back, which the
 // recogniser applies after it; the French utterances are not counted as right or wrong.
 void Recognition(int runs, size_t grammarSize, bool switching = false) {
@@ -325,12 +336,7 @@ void HeldDown(const char* which, int longestMs) {
     Capture(recogniser, heard, got);
     const auto phrases = Grammar(31);
     recogniser.SetGrammar(phrases);
-    const auto say = TwoSeconds(phrases[1], "en-EN");
-    recogniser.StartListening("Speak any");
-    recogniser.PushAudio(say.data(), say.size());
-    recogniser.StopListening();
-    while (!got) recogniser.Poll();
-    recogniser.WaitIdle();
+    Utter(recogniser, TwoSeconds(phrases[1], "en-EN"), got);
     const long before = ResidentKiB();
     got = false;
     recogniser.StartListening("Speak any");
@@ -355,7 +361,6 @@ void HeldDown(const char* which, int longestMs) {
                 "StopListening -> %s in %.1f ms\n",
                 which, (held - before) / 1024.0, (ResidentKiB() - before) / 1024.0, heard.c_str(), stopMs);
 }
-
 
 // Words of `path` (one per line) of 4 to 9 plain lower-case letters, every `step`-th.
 std::vector<std::string> WordList(const char* path, size_t step, size_t count) {
@@ -401,13 +406,7 @@ void LongPlay(int grids) {
             auto vocabulary = fr ? phrasesFr : phrasesEn;
             vocabulary.push_back(answer);
             recogniser.SetGrammar(vocabulary, {answer});
-            const auto pcm = TwoSeconds(answer, language);
-            got = false;
-            recogniser.StartListening("Speak any");
-            recogniser.PushAudio(pcm.data(), pcm.size());
-            recogniser.StopListening();
-            while (!got) recogniser.Poll();
-            recogniser.WaitIdle();
+            Utter(recogniser, TwoSeconds(answer, language), got);
             right += heard == answer;
             ++said;
         }

@@ -45,6 +45,7 @@ std::vector<int16_t> Say(const std::string& text, const char* code = "en-EN") {
 struct Heard {
     std::vector<std::string> results;
     std::vector<std::string> errors;
+    size_t offThread = 0;  // notifications that came on another thread than Listen's
 };
 
 class SpeechRecognition : public ::testing::Test {
@@ -58,8 +59,15 @@ protected:
     }
 
     void Listen(PocketSphinxRecognition& recogniser) {
-        recogniser.resultReceived.Add([this](const std::string& text) { heard.results.push_back(text); });
-        recogniser.errorReceived.Add([this](const std::string& text) { heard.errors.push_back(text); });
+        const auto caller = std::this_thread::get_id();
+        recogniser.resultReceived.Add([this, caller](const std::string& text) {
+            heard.results.push_back(text);
+            heard.offThread += std::this_thread::get_id() != caller;
+        });
+        recogniser.errorReceived.Add([this, caller](const std::string& text) {
+            heard.errors.push_back(text);
+            heard.offThread += std::this_thread::get_id() != caller;
+        });
     }
 
     // One utterance from start to the notification that ends it, pushed at once or in
@@ -533,17 +541,8 @@ TEST_F(SpeechRecognition, CallsInAnyOrderGetOneAnswerForEachReleaseOnTheCallingT
     std::set<std::string> phrases;
     for (const auto& v : vocabularies) phrases.insert(v.begin(), v.end());
     const std::vector<std::vector<int16_t>> audio = {Say("next word"), Say("shuffle"), Say("ligne trois", "fr-FR")};
-    const auto caller = std::this_thread::get_id();
-    size_t offThread = 0;
     auto recogniser = std::make_unique<PocketSphinxRecognition>(Pushed());
-    recogniser->resultReceived.Add([&](const std::string& text) {
-        heard.results.push_back(text);
-        offThread += std::this_thread::get_id() != caller;
-    });
-    recogniser->errorReceived.Add([&](const std::string& text) {
-        heard.errors.push_back(text);
-        offThread += std::this_thread::get_id() != caller;
-    });
+    Listen(*recogniser);
     std::mt19937 random(20270103);
     const auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
     bool listening = false;
@@ -589,7 +588,7 @@ TEST_F(SpeechRecognition, CallsInAnyOrderGetOneAnswerForEachReleaseOnTheCallingT
     recogniser->Poll();
     EXPECT_EQ(heard.results.size() + heard.errors.size(), releases);
     EXPECT_GT(releases, 10u);
-    EXPECT_EQ(offThread, 0u);
+    EXPECT_EQ(heard.offThread, 0u);
     for (const auto& text : heard.results) EXPECT_TRUE(phrases.contains(text)) << text;
 
     // Let go while a listening is under way, audio queued behind it.

@@ -167,7 +167,7 @@ TEST_F(SpeechSynthesis, CallsInAnyOrderEndEachUtteranceAtMostOnceOnTheCallingThr
             const int before = done;
             speech->CancelSpeech();
             speech->Poll();
-            EXPECT_LE(done - before, 0) << "an end delivered after the cancel at step " << step;
+            EXPECT_EQ(done, before) << "an end delivered after the cancel at step " << step;
             break;
         }
         case 3:
