@@ -141,6 +141,12 @@ void UIMode::StartMenu() {
 void UIMode::DisplayMenu() {
     auto* handler = UIHandler::Current();
     if (handler == nullptr) return;
+    // A layout shown again still holds the menu it showed when it was left, which the
+    // menu index has since moved past (a turn of the device on one screen, back on
+    // another): it would lie over the current one and take its touches.
+    for (std::size_t i = 0; i < menuList.size(); ++i)
+        if (menuList[i] != nullptr && static_cast<int32_t>(i) != handler->menuIndex)
+            screens::SetShown(&menuList[i]->sceneObject(), false);
     if (screens::Save().firstTime) {
         if (pub) pub->Deactive();
         screens::SetShown(returnButton, false);
@@ -159,6 +165,18 @@ void UIMode::DisplayMenu() {
         screens::SetShown(popups->option, true);
         if (popups->option) screens::SetShown(popups->option->background, true);
         popups->ShowParam();
+    } else if (popups && popups->option) {
+        // The options popup follows what is open now, not what this layout showed when
+        // it was left: open in the layout turned from (its speech already said), or
+        // closed there since.
+        const bool open = handler->popupIndex == EPopup::Option && !screens::Save().firstTime;
+        if (open && !popups->option->sceneObject().activeSelf()) {
+            if (pub) pub->Deactive();
+            screens::SetShown(popups->option, true);
+            popups->option->Init(false);
+        } else if (!open) {
+            screens::SetShown(popups->option, false);
+        }
     }
     BlockMenu();
 }

@@ -298,10 +298,10 @@ void UIOption::Awake() {
     OnClick(creditBtn, [this] { ButtonCredit(); });
 }
 
-void UIOption::Init() {
+void UIOption::Init(bool speak) {
     screens::SkinPanel(&sceneObject());
     screens::SetShown(speakButton, screens::NavigationMode() != ESpeechMode::Sans);
-    Speaker();
+    if (speak) Speaker();
     OnLocalize();
     RefreshTextsFont();
 }

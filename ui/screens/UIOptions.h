@@ -150,7 +150,8 @@ public:
     toolkit::Button* noticeBtn = nullptr;
     toolkit::Button* creditBtn = nullptr;
 
-    void Init();
+    // `speak` false: shown again after a layout switch, its speech already said.
+    void Init(bool speak = true);
     void ButtonReturn();
     void ButtonMusic();
     void ButtonBruitage();

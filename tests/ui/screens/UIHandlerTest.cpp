@@ -22,6 +22,11 @@ protected:
         const engine::SceneObject* popup = handler->currentUI->popups->sceneObject().FindChild(name);
         return popup != nullptr && popup->activeInHierarchy();
     }
+    // The device turned: the layout of the other orientation, as after a size change.
+    void Turn(EOrientation orientation) {
+        Tweakables::Instance().save.orientation = orientation;
+        handler->ChangeMode();
+    }
     std::vector<std::string> ActiveLayouts() const {
         std::vector<std::string> names;
         for (engine::SceneObject* layout : handler->Layouts())
@@ -114,6 +119,52 @@ TEST_F(UIHandlerTest, AResizeSwitchesTheLayoutAtTheEndOfTheFrameOnlyOnceALayoutI
     EXPECT_EQ(handler->CurrentLayoutName(), "PartielLandscape");
     EXPECT_EQ(Tweakables::Instance().save.orientation, EOrientation::Landscape);
     EXPECT_EQ(modeChanges, before + 1);  // the second report of the frame found nothing new
+}
+
+// Turned on the grid choice, back to the size choice in the other layout and turned back:
+// the first layout must not show its grid choice as well, over the size choice, where a
+// touch on a grid button would start a grid from the wrong screen.
+TEST_F(UIHandlerTest, ALayoutShownAgainShowsOnlyTheCurrentMenu) {
+    Tweakables::Instance().save.firstTime = false;
+    Tweakables::Instance().save.navigationMode = ESpeechMode::Partiel;
+    Build();
+    Turn(EOrientation::Portrait);
+    UIMode* portrait = handler->currentUI;
+    ASSERT_NE(portrait, nullptr);
+    portrait->NextMenu();
+    portrait->NextMenu();
+    ASSERT_EQ(handler->ShownMenuName(), "GridChoice");
+    Turn(EOrientation::Landscape);
+    ASSERT_NE(handler->currentUI, portrait);
+    handler->currentUI->Return(false);
+    ASSERT_EQ(handler->ShownMenuName(), "SizeChoice");
+    Turn(EOrientation::Portrait);
+    ASSERT_EQ(handler->currentUI, portrait);
+    std::vector<std::string> shown;
+    for (UIMenu* menu : portrait->menuList)
+        if (menu->sceneObject().activeSelf()) shown.push_back(menu->sceneObject().name());
+    EXPECT_EQ(shown, std::vector<std::string>{"SizeChoice"});
+}
+
+// The options popup goes with the turn: open in the new layout while it is open (where
+// it otherwise vanished while the handler still routed speech to it), closed in the old
+// one once it was closed in the other.
+TEST_F(UIHandlerTest, TheOptionsPopupStaysOpenOrClosedAcrossATurn) {
+    Tweakables::Instance().save.firstTime = false;
+    Tweakables::Instance().save.navigationMode = ESpeechMode::Partiel;
+    Build();
+    const auto optionsShown = [&] { return handler->currentUI->popups->option->sceneObject().activeInHierarchy(); };
+    Turn(EOrientation::Portrait);
+    handler->currentUI->Option();
+    ASSERT_TRUE(optionsShown());
+    Turn(EOrientation::Landscape);
+    EXPECT_EQ(handler->popupIndex, EPopup::Option);
+    EXPECT_TRUE(optionsShown());
+    handler->currentUI->popups->option->ButtonReturn();
+    EXPECT_FALSE(optionsShown());
+    Turn(EOrientation::Portrait);
+    EXPECT_EQ(handler->popupIndex, EPopup::None);
+    EXPECT_FALSE(optionsShown());
 }
 
 TEST_F(UIHandlerTest, TheMenuFlowMovesTheTopButtonsAndBackFromTheGameByTouchAsksForAnAdvertisement) {
