@@ -75,8 +75,11 @@ AudioClipId SdlMixerAudio::LoadClip(const std::string& name) {
             break;
         }
     }
+    // A clip that cannot be had is remembered as such: buttons ask for theirs at every
+    // hover, which would look for it on disk and log it each time.
     if (path.empty()) {
         engine::Log::Warning("Sound clip not found: " + name + " in " + options_.soundsDir);
+        ids_.emplace(name, kNoAudioClip);
         return kNoAudioClip;
     }
     Mix_Chunk* chunk = nullptr;
@@ -84,6 +87,7 @@ AudioClipId SdlMixerAudio::LoadClip(const std::string& name) {
         chunk = Mix_LoadWAV(path.c_str());
         if (!chunk) {
             engine::Log::Warning("Sound clip unreadable: " + path + ": " + Mix_GetError());
+            ids_.emplace(name, kNoAudioClip);
             return kNoAudioClip;
         }
     }

@@ -77,8 +77,9 @@ TEST_F(MixerAudio, BadRequestsAreRefused) {
     testing::LogCapture log;
     SdlMixerAudio audio(Sounds());
     EXPECT_EQ(audio.LoadClip("no_such_clip"), kNoAudioClip);
+    EXPECT_EQ(audio.LoadClip("no_such_clip"), kNoAudioClip);  // asked again at every hover
     EXPECT_EQ(audio.LoadClip("../sounds/win"), kNoAudioClip);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Sound clip not found: no_such_clip"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Sound clip not found: no_such_clip"), 1);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Sound clip name refused"));
     const AudioClipId hint = audio.LoadClip("hint");
     EXPECT_FALSE(audio.PlayOneShot(2, hint, 1.0f));
