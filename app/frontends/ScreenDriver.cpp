@@ -197,6 +197,12 @@ ordered_json DumpState() {
         for (const SceneObject* child : handler->currentUI->popups->sceneObject().children())
             if (child->activeInHierarchy()) popups.push_back(child->name());
     out["openPopups"] = popups;
+    // Every menu of the layout on display: only the current one should be.
+    ordered_json menus = ordered_json::array();
+    if (handler && handler->currentUI)
+        for (const UIMenu* menu : handler->currentUI->menuList)
+            if (menu && menu->sceneObject().activeInHierarchy()) menus.push_back(menu->sceneObject().name());
+    out["shownMenus"] = menus;
 
     GridHandler* grid = Grid();
     WordWritingHandler* writing = grid ? grid->WordWritingHandler() : nullptr;

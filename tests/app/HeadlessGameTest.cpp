@@ -319,7 +319,7 @@ void PrintTo(const RandomPlay& play, std::ostream* out) {
 class HeadlessRandomPlay : public testing::TestWithParam<RandomPlay> {};
 
 // Whatever the player says, taps and presses, in any mode: the game runs to the end of the
-// script without stopping or crashing, and every dump is whole JSON.
+// script without stopping or crashing, every dump is whole JSON, and shows what it holds.
 TEST_P(HeadlessRandomPlay, ThousandsOfRandomCommandsNeverStopTheGame) {
     const RandomPlay& play = GetParam();
     const auto dir = std::filesystem::temp_directory_path() /
@@ -338,7 +338,17 @@ TEST_P(HeadlessRandomPlay, ThousandsOfRandomCommandsNeverStopTheGame) {
     const ScriptRun run = RunScriptIn(dir / "data", script.string(), flags);
     // Every dump came, the last one after the script's last command: the game ran to its end.
     EXPECT_EQ(run.dumps.size(), dumps) << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
-    for (const auto& dump : run.dumps) EXPECT_FALSE(dump.is_discarded());
+    for (const auto& dump : run.dumps) {
+        ASSERT_FALSE(dump.is_discarded());
+        // What is on display is what the game holds for current: one menu at most, and the
+        // options popup exactly while it is open (or the parameter steps run from it).
+        const auto& shown = dump["shownMenus"];
+        EXPECT_TRUE(shown.empty() || (shown.size() == 1 && shown[0] == dump["menu"])) << dump.dump();
+        const auto& popups = dump["openPopups"];
+        const bool options = std::find(popups.begin(), popups.end(), "Option") != popups.end();
+        EXPECT_TRUE(dump["popupIndex"] != 4 || options) << dump.dump();
+        EXPECT_TRUE(!options || dump["popupIndex"] != 0) << dump.dump();
+    }
     if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
