@@ -358,10 +358,15 @@ INSTANTIATE_TEST_SUITE_P(EveryModeAndLanguage, HeadlessRandomPlay,
                                          RandomPlay{"en", "sans", "partiel", "en_11x11_piano.json", 13},
                                          RandomPlay{"fr", "total", "sans", "fr_11x11_repas.json", 14},
                                          RandomPlay{"en", "partiel", "sans", "", 15},
-                                         RandomPlay{"fr", "sans", "total", "", 16}),
+                                         RandomPlay{"fr", "sans", "total", "", 16},
+                                         // Two that turn the device while the options run the
+                                         // parameter steps, then say "back".
+                                         RandomPlay{"fr", "total", "partiel", "", 134},
+                                         RandomPlay{"fr", "sans", "sans", "", 162}),
                          [](const testing::TestParamInfo<RandomPlay>& param) {
                              const RandomPlay& p = param.param;
-                             return std::string(p.lang) + "_" + p.nav + "_" + p.voice + (*p.grid ? "_grid" : "_menus");
+                             return std::string(p.lang) + "_" + p.nav + "_" + p.voice + (*p.grid ? "_grid" : "_menus") +
+                                    std::to_string(p.seed);
                          });
 
 // ---------------------------------------------------------------- menus from a fresh start

@@ -161,6 +161,9 @@ void UIMode::DisplayMenu() {
         screens::SetShown(optionButton, true);
         RefreshSkin();
     }
+    // The parameter sequence run from the options has the voice in every layout it is
+    // shown in, and in none once it ended in another.
+    if (popups && popups->option) popups->option->inVocal = handler->inOption;
     if (handler->inOption && popups) {
         screens::SetShown(popups->option, true);
         if (popups->option) screens::SetShown(popups->option->background, true);

@@ -167,6 +167,30 @@ TEST_F(UIHandlerTest, TheOptionsPopupStaysOpenOrClosedAcrossATurn) {
     EXPECT_FALSE(optionsShown());
 }
 
+// The parameter sequence started from the options keeps the voice across a turn (the new
+// layout's options took "back" and closed under it), and the layout turned back to after
+// it ended listens again.
+TEST_F(UIHandlerTest, TheParameterSequenceFromTheOptionsKeepsTheVoiceAcrossATurn) {
+    Tweakables::Instance().save.firstTime = false;
+    Tweakables::Instance().save.navigationMode = ESpeechMode::Partiel;
+    Build();
+    Turn(EOrientation::Portrait);
+    UIOption* portrait = handler->currentUI->popups->option;
+    handler->currentUI->Option();
+    portrait->ButtonVocal();
+    Turn(EOrientation::Landscape);
+    UIOption* landscape = handler->currentUI->popups->option;
+    ASSERT_NE(landscape, portrait);
+    Say("back");
+    EXPECT_TRUE(landscape->sceneObject().activeInHierarchy());
+    EXPECT_TRUE(handler->inOption);
+    handler->popupIndex = EPopup::graph;  // the last step chosen: the sequence ends
+    handler->currentUI->popups->ShowParam();
+    ASSERT_FALSE(handler->inOption);
+    Turn(EOrientation::Portrait);
+    EXPECT_FALSE(portrait->inVocal);
+}
+
 TEST_F(UIHandlerTest, TheMenuFlowMovesTheTopButtonsAndBackFromTheGameByTouchAsksForAnAdvertisement) {
     PlayGrid(ESpeechMode::Partiel, ESpeechMode::Sans);
     UIMode* mode = handler->currentUI;
