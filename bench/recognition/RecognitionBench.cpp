@@ -230,6 +230,11 @@ void WriteEvidenceRow(std::ostream& out, const std::string& language, Kind kind,
 
 // BENCH_SECOND: each decode also measured against the best phrase that sounds otherwise.
 bool SecondMargins() { return std::getenv("BENCH_SECOND") != nullptr; }
+// BENCH_DECOYS=1: the game screen also holds the grid's other answers, so that a wrong
+// guess can be heard as itself (the game would say it is wrong) rather than as the
+// selected answer or a command; a wrong guess heard as itself counts as right, and the
+// share taken as something the game acts on is printed too. Tried, not taken.
+bool Decoys() { return std::getenv("BENCH_DECOYS") != nullptr; }
 
 struct Item {
     std::string language;  // "en", "fr"
@@ -274,6 +279,16 @@ struct Answers {
     std::string language;
     std::vector<std::vector<std::string>> words;  // answer then homophones
 };
+
+// The other answers of the grid of `spellings`, without its own spellings (BENCH_DECOYS).
+std::vector<std::string> DecoysOf(const Answers& grid, const std::vector<std::string>& spellings) {
+    std::vector<std::string> decoys;
+    if (!Decoys()) return decoys;
+    for (const auto& other : grid.words)
+        if (std::find(spellings.begin(), spellings.end(), other.front()) == spellings.end())
+            decoys.push_back(other.front());
+    return decoys;
+}
 
 std::vector<Answers> LoadGrids(const fs::path& content) {
     std::vector<Answers> grids;
@@ -441,9 +456,12 @@ Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGri
                 if (kScreens[s].commands.contains(r.command)) return screenGrammars[s];
             return -1;
         };
-        const auto withAnswer = [&](const std::vector<std::string>& spellings) {
+        const auto withAnswer = [&](const std::vector<std::string>& spellings,
+                                    const std::vector<std::string>& decoys = {}) {
             Grammar g = gameGrammar >= 0 ? cat.grammars[static_cast<size_t>(gameGrammar)] : Grammar{language, {}};
             g.phrases.insert(g.phrases.end(), spellings.begin(), spellings.end());
+            for (const auto& d : decoys)
+                if (std::find(g.phrases.begin(), g.phrases.end(), d) == g.phrases.end()) g.phrases.push_back(d);
             g.likely = spellings;
             cat.grammars.push_back(std::move(g));
             return static_cast<int>(cat.grammars.size()) - 1;
@@ -475,9 +493,9 @@ Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGri
             for (const auto& spellings : grid.words)
                 cat.items.push_back({language, Kind::Answer, spellings.front(),
                                      std::set<std::string>(spellings.begin(), spellings.end()),
-                                     withAnswer(spellings)});
+                                     withAnswer(spellings, DecoysOf(grid, spellings))});
         }
-        const int outsideGrammar = first ? withAnswer(first->words.front()) : gameGrammar;
+        const int outsideGrammar = first ? withAnswer(first->words.front(), DecoysOf(*first, first->words.front())) : gameGrammar;
         const auto& outside = calibration ? (language == "en" ? kCalibrationOutsideEn : kCalibrationOutsideFr)
                                           : (language == "en" ? kOutsideEn : kOutsideFr);
         for (const auto& o : outside) cat.items.push_back({language, Kind::Outside, o, {}, outsideGrammar});
@@ -936,8 +954,10 @@ std::vector<Result> RunAll(const Catalogue& cat, const std::vector<Job>& jobs,
                 }
                 r.outcome = listeners[t]->Decode(pcm, cat.grammars[item.grammar], item.grammar);
                 MeasureSecond(*listeners[t], pcm, cat.grammars[item.grammar], r.outcome);
-                r.right = IsOutside(item.kind) ? !r.outcome.gotResult
-                                               : r.outcome.gotResult && item.accepted.contains(r.outcome.text);
+                r.right = IsOutside(item.kind)
+                              ? !r.outcome.gotResult ||
+                                    (Decoys() && item.kind == Kind::OutsideAnswer && r.outcome.text == item.text)
+                              : r.outcome.gotResult && item.accepted.contains(r.outcome.text);
                 results[order[k]] = std::move(r);
             }
         });
@@ -1031,6 +1051,12 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, bool recor
 
         std::map<std::string, Tally> accuracy, outside, outsideSmall, outsideAnswer;
         std::map<std::string, Tally> byKind;
+        // Outside speech and wrong guesses taken as something the game acts on: a command,
+        // or the selected answer (credited). One taken as another answer is told it is wrong.
+        std::map<std::string, Tally> acting;
+        std::set<std::string> answerSpellings;
+        for (const auto& item : cat.items)
+            if (item.kind == Kind::Answer) answerSpellings.insert(item.accepted.begin(), item.accepted.end());
         std::vector<double> latency, latency2s;
         std::map<std::string, int> misses;
         for (size_t j = 0; j < jobs.size(); ++j) {
@@ -1042,6 +1068,13 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, bool recor
                             : item.kind == Kind::OutsideAnswer ? outsideAnswer
                                                                : accuracy;
             tallies[key].Add(r.right);
+            if (Decoys() && (item.kind == Kind::Outside || item.kind == Kind::OutsideAnswer)) {
+                const auto& likely = cat.grammars[static_cast<size_t>(item.grammar)].likely;
+                const bool acts = r.outcome.gotResult &&
+                                  (std::find(likely.begin(), likely.end(), r.outcome.text) != likely.end() ||
+                                   !answerSpellings.contains(r.outcome.text));
+                acting[std::string(KindName(item.kind)) + ", " + key].Add(!acts);
+            }
             byKind[item.language + " " + KindName(item.kind) + " " + kNoiseName[jobs[j].noise]].Add(r.right);
             latency.push_back(r.outcome.latencyMs);
             if (std::abs(r.outcome.seconds - 2.0) <= 0.35) latency2s.push_back(r.outcome.latencyMs);
@@ -1079,6 +1112,9 @@ int RunBenchmark(const fs::path& content, bool quick, bool calibrate, bool recor
                         100.0 - o.Percent(), o.total - o.right, o.total);
         for (const auto& [key, o] : outsideAnswer)
             std::printf("false accepts, another word's answer said, %-8s %5.1f %% (%d/%d)\n", key.c_str(),
+                        100.0 - o.Percent(), o.total - o.right, o.total);
+        for (const auto& [key, o] : acting)
+            std::printf("taken as a command or the selected answer, %-22s %5.1f %% (%d/%d)\n", key.c_str(),
                         100.0 - o.Percent(), o.total - o.right, o.total);
         for (const auto& [key, t] : byKind)
             std::printf("  %-26s %5.1f %% (%d/%d)\n", key.c_str(), t.Percent(), t.right, t.total);
