@@ -345,9 +345,13 @@ TEST_P(HeadlessRandomPlay, ThousandsOfRandomCommandsNeverStopTheGame) {
         const auto& shown = dump["shownMenus"];
         EXPECT_TRUE(shown.empty() || (shown.size() == 1 && shown[0] == dump["menu"])) << dump.dump();
         const auto& popups = dump["openPopups"];
-        const bool options = std::find(popups.begin(), popups.end(), "Option") != popups.end();
+        const auto open = [&](const char* name) { return std::find(popups.begin(), popups.end(), name) != popups.end(); };
+        const bool options = open("Option");
         EXPECT_TRUE(dump["popupIndex"] != 4 || options) << dump.dump();
         EXPECT_TRUE(!options || dump["popupIndex"] != 0) << dump.dump();
+        // The parameter steps show in the first run, on the main menu, or from the options.
+        const bool steps = open("NavigationParam") || open("VocalParam") || open("GraphParam");
+        EXPECT_TRUE(!steps || options || (open("TopParam") && dump["menu"] == "MainMenu")) << dump.dump();
     }
     if (!HasFailure()) std::filesystem::remove_all(dir);
 }

@@ -168,12 +168,14 @@ void UIMode::DisplayMenu() {
         screens::SetShown(popups->option, true);
         if (popups->option) screens::SetShown(popups->option->background, true);
         popups->ShowParam();
-    } else if (popups && popups->option) {
-        // The options popup follows what is open now, not what this layout showed when
-        // it was left: open in the layout turned from (its speech already said), or
-        // closed there since.
-        const bool open = handler->popupIndex == EPopup::Option && !screens::Save().firstTime;
-        if (open && !popups->option->sceneObject().activeSelf()) {
+    } else if (popups) {
+        // The popups follow what is open now, not what this layout showed when it was
+        // left: the parameter steps ended in another layout, the options open in the
+        // layout turned from (their speech already said), or closed there since.
+        const bool firstRun = screens::Save().firstTime;
+        if (!firstRun) popups->DeActiveMenu();
+        const bool open = handler->popupIndex == EPopup::Option && !firstRun;
+        if (popups->option && open && !popups->option->sceneObject().activeSelf()) {
             if (pub) pub->Deactive();
             screens::SetShown(popups->option, true);
             popups->option->Init(false);

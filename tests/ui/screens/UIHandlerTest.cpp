@@ -191,6 +191,26 @@ TEST_F(UIHandlerTest, TheParameterSequenceFromTheOptionsKeepsTheVoiceAcrossATurn
     EXPECT_FALSE(portrait->inVocal);
 }
 
+// The first run's steps shown in both layouts by a turn, ended in one: the other shows
+// none of them once turned to (they stayed over its menu and took its touches).
+TEST_F(UIHandlerTest, TheFirstRunsStepsEndedInOneLayoutAreGoneFromTheOther) {
+    auto& save = Tweakables::Instance().save;
+    save.firstTime = true;
+    save.navigationMode = ESpeechMode::Partiel;
+    Build();
+    Turn(EOrientation::Portrait);
+    Turn(EOrientation::Landscape);
+    ASSERT_TRUE(PopupShown("NavigationParam"));
+    Turn(EOrientation::Portrait);
+    handler->popupIndex = EPopup::graph;  // the last step chosen: the first run ends
+    handler->currentUI->popups->ShowParam();
+    ASSERT_FALSE(save.firstTime);
+    Turn(EOrientation::Landscape);
+    EXPECT_EQ(handler->CurrentLayoutName(), "PartielLandscape");
+    for (const char* step : {"TopParam", "NavigationParam", "VocalParam", "GraphParam"})
+        EXPECT_FALSE(PopupShown(step)) << step;
+}
+
 TEST_F(UIHandlerTest, TheMenuFlowMovesTheTopButtonsAndBackFromTheGameByTouchAsksForAnAdvertisement) {
     PlayGrid(ESpeechMode::Partiel, ESpeechMode::Sans);
     UIMode* mode = handler->currentUI;
