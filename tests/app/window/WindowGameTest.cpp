@@ -23,10 +23,12 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "nlohmann/json.hpp"
@@ -385,6 +387,24 @@ public:
 
     int Stop() { return child_->Stop(); }
 
+    // X input at a point of the window: "click 1", "click 4" (the wheel), a hold ...
+    void Pointer(int x, int y, const std::string& action) { Mouse(x, y, action); }
+    // The window's size as a window manager sets it; false when X did not give it.
+    bool Resize(int width, int height) {
+        if (!FindWindow()) return false;
+        Run(Xdotool() + " windowsize " + window_ + " " + std::to_string(width) + " " + std::to_string(height));
+        return true;
+    }
+    // A line of typed speech, taken at the next release of a speak button.
+    void WriteLine(const std::string& text) { child_->Write(text + "\n"); }
+    // Every layout line printed so far.
+    std::vector<json> Layouts() {
+        std::vector<json> layouts;
+        for (const auto& line : child_->Lines())
+            if (line.rfind("layout: ", 0) == 0) layouts.push_back(json::parse(line.substr(8), nullptr, false));
+        return layouts;
+    }
+
     std::string Log() const {
         std::ifstream in(ErrorFile());
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -534,6 +554,58 @@ TEST_F(WindowGameTest, TheSampleGridIsPlayedToItsScoreWithTheMouseAndTypedSpeech
     EXPECT_GT(LoudSeconds(game.SpeakerFile(), 22050), 2.0) << "no speech reached " << game.SpeakerFile();
 }
 
+
+// Seeded random X input on the real window, sizes down to one pixel and turns between
+// portrait and landscape included: the window does not stop or fault, and never shows two
+// menus at once or the options popup while it is not open (a layout shown again after a
+// turn kept what it showed when it was left).
+TEST_F(WindowGameTest, RandomInputNeverStopsTheWindowNorShowsWhatIsNotOpen) {
+    WindowGame game("random", *display_, {"--typed-speech", "--lang", "fr", "--nav", "partiel", "--voice", "partiel"});
+    ASSERT_TRUE(game.WaitLayout([](const json& l) { return l.value("menu", "") == "MainMenu"; }, 60s))
+        << game.Latest().dump();
+    ASSERT_TRUE(game.FindWindow());
+    std::mt19937 random(5);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const std::pair<int, int> sizes[] = {{540, 960}, {960, 540}, {1, 1}, {40, 1000}, {1000, 40}, {700, 700}};
+    const char* lines[] = {"nouveau", "taille cinq", "jouer",  "grille suivante", "retour", "options",
+                           "réglages", "bol",        "indice", "ligne deux",      "zzz",    ""};
+    int width = 540, height = 960;
+    for (int i = 0; i < 250; ++i) {
+        const int x = pick(width + 20) - 10, y = pick(height + 20) - 10;
+        const int kind = pick(100);
+        if (kind < 50) {
+            game.Pointer(x, y, pick(6) == 0 ? "click 3" : "click 1");
+        } else if (kind < 58) {
+            game.Pointer(x, y, "mousedown 1 sleep 0.3 mouseup 1");
+        } else if (kind < 64) {
+            game.Pointer(x, y, pick(2) == 0 ? "click 4" : "click 5");
+        } else if (kind < 76) {
+            std::tie(width, height) = sizes[pick(static_cast<int>(std::size(sizes)))];
+            game.Resize(width, height);
+        } else if (kind < 90) {
+            game.WriteLine(lines[pick(static_cast<int>(std::size(lines)))]);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100 * pick(4)));
+        }
+    }
+    std::this_thread::sleep_for(500ms);
+    const auto layouts = game.Layouts();
+    EXPECT_EQ(game.Stop(), 0) << game.Log();
+    EXPECT_GT(layouts.size(), 5u);
+    for (const json& l : layouts) {
+        ASSERT_FALSE(l.is_discarded());
+        const json& shown = l["shownMenus"];
+        EXPECT_TRUE(shown.empty() || (shown.size() == 1 && shown[0] == l["menu"])) << l.dump();
+        const bool options = Has(l["openPopups"], "Option");
+        EXPECT_TRUE(l["popupIndex"] != 4 || options) << l.dump();
+        EXPECT_TRUE(!options || l["popupIndex"] != 0) << l.dump();
+        // The parameter steps show in the first run, on the main menu, or from the options.
+        const bool steps = Has(l["openPopups"], "NavigationParam") || Has(l["openPopups"], "VocalParam") ||
+                           Has(l["openPopups"], "GraphParam");
+        EXPECT_TRUE(!steps || options || (Has(l["openPopups"], "TopParam") && l["menu"] == "MainMenu")) << l.dump();
+    }
+    EXPECT_EQ(game.Log().find("no grid"), std::string::npos) << game.Log();
+}
 
 TEST_F(WindowGameTest, WithoutAudioTheWindowTakesTypedSpeech) {
     // An audio driver SDL does not have: no capture device, so no microphone.
