@@ -559,9 +559,13 @@ TEST(TtyGame, AFirstStartSpeaksTheTerminalsLanguage) {
         const auto dataDir = std::filesystem::temp_directory_path() / ("echogrid-tty-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataDir);
         const auto errFile = dataDir.string() + ".err";
-        const std::string command = "(sleep 3; echo :quit) | env -u LC_ALL -u LC_MESSAGES LANG=" + std::string(c.lang) +
-                                    " " + ECHOGRID_EXECUTABLE + " --tty --data-dir " + dataDir.string() +
-                                    " --backoffice http://127.0.0.1:9/ 2>" + errFile;
+        const auto outFile = dataDir.string() + ".out";
+        // It quits once it has spoken (a loaded machine, under a sanitizer, takes seconds).
+        const std::string command = "(for i in $(seq 300); do grep -q '^speak: ' " + outFile +
+                                    " 2>/dev/null && break; sleep 0.1; done; sleep 0.5; echo :quit) | "
+                                    "env -u LC_ALL -u LC_MESSAGES LANG=" + std::string(c.lang) + " " +
+                                    ECHOGRID_EXECUTABLE + " --tty --data-dir " + dataDir.string() +
+                                    " --backoffice http://127.0.0.1:9/ 2>" + errFile + " | tee " + outFile;
         const ScriptRun run = RunCommand(command);
         const std::string firstSpoken = run.speech.empty() ? "" : "speak: " + run.speech.front();
         std::ifstream err(errFile);
@@ -570,6 +574,7 @@ TEST(TtyGame, AFirstStartSpeaksTheTerminalsLanguage) {
         EXPECT_EQ(log.find("Current language hasn't been set"), std::string::npos) << c.lang;
         std::filesystem::remove_all(dataDir);
         std::filesystem::remove(errFile);
+        std::filesystem::remove(outFile);
     }
 }
 

@@ -170,7 +170,8 @@ TEST(Pronunciation, VariantsAreCheapestFirstDistinctAndWithinTheModel) {
 }
 
 TEST(Pronunciation, DictionaryPhonesAreEveryPhoneUsed) {
-    const std::string path = ::testing::TempDir() + "phones.dict";
+    const testing::TempFolder folder;  // its own: suites may run side by side
+    const std::string path = folder / "phones.dict";
     {
         std::ofstream out(path);
         out << "line L AY N\nline(2) L AY N AH\n\nrow R OW # a comment\n";
@@ -181,7 +182,8 @@ TEST(Pronunciation, DictionaryPhonesAreEveryPhoneUsed) {
 }
 
 TEST(Pronunciation, TheCompactDictionaryFindsAWordAndItsAlternatesWhateverTheirOrder) {
-    const std::string path = ::testing::TempDir() + "compact.dict";
+    const testing::TempFolder folder;
+    const std::string path = folder / "compact.dict";
     {
         std::ofstream out(path);
         out << "row R OW # a comment\nline L AY N\nlin L IH N\nzed Z EH D\nline(2) L AY N AH\n\nlines L AY N Z\n";
@@ -212,7 +214,8 @@ TEST_F(SpeechRecognition, WavFileAtAnotherRateIsConverted) {
     PocketSphinxRecognition recogniser(Pushed());
     Listen(recogniser);
     recogniser.SetGrammar(kCommands);
-    const std::string path = ::testing::TempDir() + "column_two.wav";
+    const testing::TempFolder folder;
+    const std::string path = folder / "column_two.wav";
     const int nativeRate = espeak::SampleRate();
     ASSERT_TRUE(SaveWavMono16(path, espeak::RenderToPcm("column two", espeak::MapVoice("en-EN", 1, 1), nativeRate),
                               nativeRate));
@@ -426,7 +429,8 @@ TEST_F(SpeechRecognition, AMeanTransformThatDoesNotFitIsLoggedAndTheModelUsedAsI
         {join(shortStream), "stream 0 is not 13 long"},
         {join(notNumber), "holds \"nan\""},
     };
-    const std::string path = ::testing::TempDir() + "transform.mllr";
+    const testing::TempFolder folder;
+    const std::string path = folder / "transform.mllr";
     for (const auto& c : cases) {
         std::remove(path.c_str());
         if (!c.contents.empty()) std::ofstream(path) << c.contents;
