@@ -18,6 +18,7 @@
 
 #include "model/VoiceCommandData.h"
 #include "nlohmann/json.hpp"
+#include "tests/app/ShownState.h"
 #include "tests/online/BackOfficeProcess.h"
 #ifdef ECHOGRID_BACKOFFICE_EXE
 #include "tests/online/MisbehavingServer.h"
@@ -340,18 +341,7 @@ TEST_P(HeadlessRandomPlay, ThousandsOfRandomCommandsNeverStopTheGame) {
     EXPECT_EQ(run.dumps.size(), dumps) << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
     for (const auto& dump : run.dumps) {
         ASSERT_FALSE(dump.is_discarded());
-        // What is on display is what the game holds for current: one menu at most, and the
-        // options popup exactly while it is open (or the parameter steps run from it).
-        const auto& shown = dump["shownMenus"];
-        EXPECT_TRUE(shown.empty() || (shown.size() == 1 && shown[0] == dump["menu"])) << dump.dump();
-        const auto& popups = dump["openPopups"];
-        const auto open = [&](const char* name) { return std::find(popups.begin(), popups.end(), name) != popups.end(); };
-        const bool options = open("Option");
-        EXPECT_TRUE(dump["popupIndex"] != 4 || options) << dump.dump();
-        EXPECT_TRUE(!options || dump["popupIndex"] != 0) << dump.dump();
-        // The parameter steps show in the first run, on the main menu, or from the options.
-        const bool steps = open("NavigationParam") || open("VocalParam") || open("GraphParam");
-        EXPECT_TRUE(!steps || options || (open("TopParam") && dump["menu"] == "MainMenu")) << dump.dump();
+        EXPECT_EQ(echogrid::testing::ShownOutOfTurn(dump), "") << dump.dump();
     }
     if (!HasFailure()) std::filesystem::remove_all(dir);
 }

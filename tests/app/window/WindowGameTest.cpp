@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "nlohmann/json.hpp"
+#include "tests/app/ShownState.h"
 
 namespace {
 
@@ -594,15 +595,7 @@ TEST_F(WindowGameTest, RandomInputNeverStopsTheWindowNorShowsWhatIsNotOpen) {
     EXPECT_GT(layouts.size(), 5u);
     for (const json& l : layouts) {
         ASSERT_FALSE(l.is_discarded());
-        const json& shown = l["shownMenus"];
-        EXPECT_TRUE(shown.empty() || (shown.size() == 1 && shown[0] == l["menu"])) << l.dump();
-        const bool options = Has(l["openPopups"], "Option");
-        EXPECT_TRUE(l["popupIndex"] != 4 || options) << l.dump();
-        EXPECT_TRUE(!options || l["popupIndex"] != 0) << l.dump();
-        // The parameter steps show in the first run, on the main menu, or from the options.
-        const bool steps = Has(l["openPopups"], "NavigationParam") || Has(l["openPopups"], "VocalParam") ||
-                           Has(l["openPopups"], "GraphParam");
-        EXPECT_TRUE(!steps || options || (Has(l["openPopups"], "TopParam") && l["menu"] == "MainMenu")) << l.dump();
+        EXPECT_EQ(echogrid::testing::ShownOutOfTurn(l), "") << l.dump();
     }
     EXPECT_EQ(game.Log().find("no grid"), std::string::npos) << game.Log();
 }
