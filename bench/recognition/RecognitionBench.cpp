@@ -457,7 +457,7 @@ Catalogue Build(const fs::path& content, bool calibration, bool* usedFallbackGri
             return -1;
         };
         const auto withAnswer = [&](const std::vector<std::string>& spellings,
-                                    const std::vector<std::string>& decoys = {}) {
+                                    const std::vector<std::string>& decoys) {
             Grammar g = gameGrammar >= 0 ? cat.grammars[static_cast<size_t>(gameGrammar)] : Grammar{language, {}};
             g.phrases.insert(g.phrases.end(), spellings.begin(), spellings.end());
             for (const auto& d : decoys)

@@ -161,26 +161,28 @@ void UIMode::DisplayMenu() {
         screens::SetShown(optionButton, true);
         RefreshSkin();
     }
-    // The parameter sequence run from the options has the voice in every layout it is
-    // shown in, and in none once it ended in another.
-    if (popups && popups->option) popups->option->inVocal = handler->inOption;
-    if (handler->inOption && popups) {
-        screens::SetShown(popups->option, true);
-        if (popups->option) screens::SetShown(popups->option->background, true);
-        popups->ShowParam();
-    } else if (popups) {
-        // The popups follow what is open now, not what this layout showed when it was
-        // left: the parameter steps ended in another layout, the options open in the
-        // layout turned from (their speech already said), or closed there since.
-        const bool firstRun = screens::Save().firstTime;
-        if (!firstRun) popups->DeActiveMenu();
-        const bool open = handler->popupIndex == EPopup::Option && !firstRun;
-        if (popups->option && open && !popups->option->sceneObject().activeSelf()) {
-            if (pub) pub->Deactive();
+    if (popups) {
+        // The parameter sequence run from the options has the voice in every layout it is
+        // shown in, and in none once it ended in another.
+        if (popups->option) popups->option->inVocal = handler->inOption;
+        if (handler->inOption) {
             screens::SetShown(popups->option, true);
-            popups->option->Init(false);
-        } else if (!open) {
-            screens::SetShown(popups->option, false);
+            if (popups->option) screens::SetShown(popups->option->background, true);
+            popups->ShowParam();
+        } else {
+            // The popups follow what is open now, not what this layout showed when it was
+            // left: the parameter steps ended in another layout, the options open in the
+            // layout turned from (their speech already said), or closed there since.
+            const bool firstRun = screens::Save().firstTime;
+            if (!firstRun) popups->DeActiveMenu();
+            const bool open = handler->popupIndex == EPopup::Option && !firstRun;
+            if (popups->option && open && !popups->option->sceneObject().activeSelf()) {
+                if (pub) pub->Deactive();
+                screens::SetShown(popups->option, true);
+                popups->option->Init(false);
+            } else if (!open) {
+                screens::SetShown(popups->option, false);
+            }
         }
     }
     BlockMenu();
