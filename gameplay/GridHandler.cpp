@@ -21,12 +21,6 @@ namespace {
 constexpr double kScorePopupDelaySeconds = 2.5;
 constexpr int kGameCommandsDescriptionCount = 16;
 constexpr int kLineMode = 0;
-
-std::string JoinProblems(const std::vector<std::string>& problems) {
-    std::string joined;
-    for (const std::string& problem : problems) joined += (joined.empty() ? "" : "; ") + problem;
-    return joined;
-}
 }  // namespace
 
 GridHandler::GridHandler() = default;

@@ -176,6 +176,12 @@ private:
 
 std::vector<std::string> ValidateGrid(const GridData& grid) { return Checker(grid).Run(); }
 
+std::string JoinProblems(const std::vector<std::string>& problems) {
+    std::string joined;
+    for (const std::string& problem : problems) joined += (joined.empty() ? "" : "; ") + problem;
+    return joined;
+}
+
 std::optional<GridData> ReadValidGrid(const nlohmann::json& jsonNode, std::vector<std::string>& problems) {
     problems.clear();
     std::string why;

@@ -16,6 +16,9 @@ namespace echogrid {
 // Every problem found, one clear sentence each; empty when the grid is playable.
 std::vector<std::string> ValidateGrid(const GridData& grid);
 
+// The problems as one log line's tail: "first; second".
+std::string JoinProblems(const std::vector<std::string>& problems);
+
 // Reading then validation; on refusal `problems` holds the reading failure or
 // every validation problem.
 std::optional<GridData> ReadValidGrid(const nlohmann::json& jsonNode, std::vector<std::string>& problems);

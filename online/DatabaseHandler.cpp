@@ -23,6 +23,33 @@ using engine::Log;
 
 constexpr std::size_t kLoggedBodyLimit = 200;
 
+// The answers nest a few levels (an envelope, a list, a grid, its words). The JSON
+// library copies, prints and compares a tree by calling itself once per level, so an
+// answer nested thousands deep would overflow the stack: it is refused unread.
+constexpr std::size_t kMaxAnswerDepth = 64;
+
+// How deep the brackets of a JSON text go, outside its strings; stops counting past `limit`.
+std::size_t NestingDepth(const std::string& text, std::size_t limit) {
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest && (deepest = depth) > limit) return deepest;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 std::string Excerpt(const std::string& body) {
     if (body.size() <= kLoggedBodyLimit) return body;
     return body.substr(0, kLoggedBodyLimit) + "...";
@@ -79,6 +106,10 @@ DatabaseHandler::Verdict DatabaseHandler::ReadAnswer(const platform::HttpRespons
         return verdict;
     }
     verdict.code = kUnreadableAnswer;
+    if (NestingDepth(response.body, kMaxAnswerDepth) > kMaxAnswerDepth) {
+        verdict.failureText = "unreadable answer: nested deeper than " + std::to_string(kMaxAnswerDepth) + " levels";
+        return verdict;
+    }
     nlohmann::json root = nlohmann::json::parse(response.body, nullptr, false);
     const auto code = root.is_object() ? root.find("code") : root.end();
     if (!root.is_object() || code == root.end() || !code->is_number_integer()) {
@@ -97,7 +128,7 @@ DatabaseHandler::Verdict DatabaseHandler::ReadAnswer(const platform::HttpRespons
     if (verdict.code != kSuccess) {
         const auto content = root.find("content");
         if (content == root.end()) verdict.failureText = "";
-        else verdict.failureText = content->is_string() ? content->get<std::string>() : content->dump();
+        else verdict.failureText = Excerpt(content->is_string() ? content->get<std::string>() : content->dump());
         return verdict;
     }
     verdict.root = std::move(root);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "model/GridValidator.h"
 #include "online/DatabaseHandler.h"
 #include "online/OnlineContentManager.h"
 #include "online/OnlineContentReaders.h"
@@ -21,6 +22,12 @@ void GridsCatalogHandler::LoadCatalog() {
     fresh.reserve(Save().gridsRawDatas.size());
     for (const auto& cached : Save().gridsRawDatas) {
         if (!cached) continue;
+        // The cache is read from a file that may be damaged or edited: only a grid that can
+        // be played joins the catalogue, and the version check then downloads it again.
+        if (const std::vector<std::string> problems = ValidateGrid(*cached); !problems.empty()) {
+            Log::Warning("Cached grid " + std::to_string(cached->_id) + " left out: " + JoinProblems(problems));
+            continue;
+        }
         auto copy = std::make_shared<GridData>();
         copy->UpdateFromAnotherGridData(*cached, true);
         fresh.push_back(std::move(copy));

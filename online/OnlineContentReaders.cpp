@@ -29,7 +29,13 @@ std::string IdText(const nlohmann::json& element) {
     if (const auto id = Int32Member(element, "id")) return std::to_string(*id);
     if (element.is_object()) {
         const auto found = element.find("id");
-        if (found != element.end()) return found->dump();
+        // Only a scalar is printed, and briefly: the id comes from the network.
+        if (found != element.end() && found->is_primitive()) {
+            std::string text = found->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            if (text.size() > 40) text = text.substr(0, 40) + "...";
+            return text;
+        }
+        if (found != element.end()) return "with an id that is not a number";
     }
     return "without an id";
 }
@@ -65,10 +71,7 @@ std::optional<std::vector<std::shared_ptr<GridData>>> ReadDownloadedGrids(const 
     for (const nlohmann::json& element : content) {
         std::optional<GridData> grid = ReadValidGrid(element, problems);
         if (!grid) {
-            std::string line = "Downloaded grid " + IdText(element) + " skipped:";
-            for (const std::string& problem : problems) line += " " + problem + ";";
-            if (!line.empty() && line.back() == ';') line.pop_back();
-            Log::Warning(line);
+            Log::Warning("Downloaded grid " + IdText(element) + " skipped: " + JoinProblems(problems));
             continue;
         }
         grids.push_back(std::make_shared<GridData>(std::move(*grid)));

@@ -97,7 +97,9 @@ TEST_F(ContentSyncTest, ABadDownloadedGridIsSkippedWithEveryProblemAndTheRestIsK
     broken["black_spots"].push_back({{"x", 9}, {"y", 9}});
     QueueCurrentVersions(json::array({{{"id", 150}, {"version", 1}}, {{"id", 101}, {"version", 1}}}), 1, 1);
     platform.http.QueueResponse(Url("get_owned_grids.php"), 200,
-                                Envelope(json::array({broken, FixtureGrid("sol", 101, 1), "not a grid"})));
+                                Envelope(json::array({broken, FixtureGrid("sol", 101, 1), "not a grid",
+                                                      {{"id", json::array({json::array({7})})}},
+                                                      {{"id", std::string(5000, 'x')}}})));
     StartSync();
     RunFrames(5);
 
@@ -112,6 +114,9 @@ TEST_F(ContentSyncTest, ABadDownloadedGridIsSkippedWithEveryProblemAndTheRestIsK
         if (l.text.find("Downloaded grid 150") != std::string::npos) line = l.text;
     EXPECT_NE(line.find(';'), std::string::npos) << line;  // both problems, not just the first
     EXPECT_EQ(log.Count(LogLevel::Warning, "Downloaded grid without an id skipped"), 1);
+    // An id from the network is named briefly, and only when it is a plain value.
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Downloaded grid with an id that is not a number skipped"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Downloaded grid \"" + std::string(39, 'x') + "... skipped"), 1);
 }
 
 TEST_F(ContentSyncTest, AnOutdatedCachedGridIsReplacedInPlace) {
@@ -133,6 +138,26 @@ TEST_F(ContentSyncTest, AnOutdatedCachedGridIsReplacedInPlace) {
     EXPECT_EQ(save.gridsRawDatas[0], cachedObject);
     EXPECT_EQ(cachedObject->_wordsDatas[0]._definition, "A pet that purrs");
     EXPECT_EQ(cachedObject->_id, 201);
+}
+
+TEST_F(ContentSyncTest, ADamagedCachedGridIsLeftOutAndDownloadedAgain) {
+    // A height of 2^31 - 1 read from an edited save had the resume screen ask for 16 GB of cells.
+    FillCaches();
+    save.gridsRawDatas[0]->_height = 2147483647;
+    const auto cachedObject = save.gridsRawDatas[0];
+    QueueCurrentVersions(json::array({{{"id", 201}, {"version", 1}}}), 1, 1);
+    platform.http.QueueResponse(Url("get_owned_grids.php"), 200, Envelope(json::array({FixtureGrid("cat", 201, 1)})));
+    StartSync();
+    EXPECT_TRUE(catalog->GridsDatas().empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Cached grid 201 left out: "));
+    RunFrames(5);
+
+    EXPECT_TRUE(manager->GridsLoadingComplete());
+    ASSERT_EQ(catalog->GridsDatas().size(), 1u);
+    EXPECT_EQ(catalog->GridsDatas()[0]->_height, catalog->GridsDatas()[0]->_width);
+    ASSERT_EQ(save.gridsRawDatas.size(), 1u);
+    EXPECT_EQ(save.gridsRawDatas[0], cachedObject);  // mended in place
+    EXPECT_EQ(cachedObject->_height, cachedObject->_width);
 }
 
 TEST_F(ContentSyncTest, OfflineFirstStartAsksForAFirstConnectionOnceAndStaysLoading) {

@@ -78,7 +78,12 @@ TEST_F(DatabaseHandlerTest, AnswersBecomeExactlyOneCallback) {
         std::string expectedLog;
     };
     const std::string ownedUrl = Url("get_owned_grids.php");
+    // Printing or copying a tree this deep overflowed the stack.
+    const std::string deep = R"({"code":2,"content":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string bracketsInText = R"({"code":2,"content":")" + std::string(300, '[') + R"("})";
     const Case cases[] = {
+        {"nested 100 000 deep", 200, deep, 0, "Get owned grids failed! unreadable answer: nested deeper than 64 levels"},
+        {"brackets inside a string", 200, bracketsInText, 2, "Get owned grids failed! " + std::string(200, '[') + "..."},
         {"empty list", 200, R"({"code":1,"content":[]})", 1, "script response: {\"code\":1"},
         {"server code 2", 200, R"({"code":2,"content":"not for you"})", 2, "Get owned grids failed! not for you"},
         {"HTTP 500 with a valid body", 500, R"({"code":1,"content":[]})", -1, ownedUrl + ": Error: HTTP error 500"},

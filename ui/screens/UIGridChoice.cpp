@@ -102,6 +102,8 @@ void UIGridChoice::ClickButton(const std::shared_ptr<GridData>& grid) {
         // The time played since the last word found would be lost when the grid is loaded again.
         if (gridHandler->GridData() != nullptr) gridHandler->SaveCurrentGrid();
         gridHandler->Init(grid);
+        // A refused grid (its reason is logged) has nothing to resume or play.
+        if (gridHandler->GridData() != grid.get()) return;
     }
     if (auto* mode = Mode()) mode->NextMenu();
 }

@@ -129,7 +129,10 @@ void UIResumeGame::CreateGrid() {
         }
     _gridCells.clear();
     GridHandler* handler = screens::Grid();
-    if (!_currentGridData || _gridContainer == nullptr || handler == nullptr) return;
+    // Cells are built from the grid the handler accepted, never from one it refused.
+    if (!_currentGridData || _gridContainer == nullptr || handler == nullptr ||
+        handler->GridData() != _currentGridData.get())
+        return;
     const int32_t width = _currentGridData->_width;
     const int32_t height = _currentGridData->_height;
     _gridContainer->SetConstraint(engine::ui::GridLayoutGroup::Constraint::FixedColumnCount);

@@ -15,6 +15,7 @@
 #include "online/GridsCatalogHandler.h"
 #include "save/Tweakables.h"
 #include "save/UserSave.h"
+#include "tests/support/LogCapture.h"
 #include "tests/ui/screens/ScreensFixture.h"
 #include "ui/screens/MenuServices.h"
 #include "ui/screens/UIGridChoice.h"
@@ -351,6 +352,22 @@ TEST_F(ResumeTest, AGridInProgressShowsAndReadsItsProgress) {
     resume->_continueBtn->OnClick()();
     EXPECT_EQ(handler->ShownMenuName(), "Game");
     EXPECT_FLOAT_EQ(grid->ElapsedTime(), 125.0f);
+}
+
+TEST_F(ResumeTest, AGridTheHandlerRefusesIsNeitherResumedNorDrawn) {
+    Open(ESpeechMode::Partiel, ESpeechMode::Total, {Grid("en_5x5_sun.json")});
+    sun = catalog->GridsDatas().front();
+    grid->Init(sun);
+    Tweakables::Instance().save.GetGridSavedData(sun->_id)->_state = E_GridSavedState::OnGoing;
+    sun->_height = 2147483647;  // the resume screen drew width x height cells from it
+    testing::LogCapture log;
+    Say("in progress");
+    Say("size five");
+    Say("play");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "refused, it cannot be played"));
+    EXPECT_EQ(grid->GridData(), nullptr);
+    EXPECT_EQ(handler->ShownMenuName(), "GridChoice");
+    EXPECT_TRUE(Screen<UIResumeGame>(3)->_gridCells.empty());
 }
 
 TEST_F(ResumeTest, TheTimeObjectiveFailsAtTheLimitAndRestartClearsTheProgress) {
