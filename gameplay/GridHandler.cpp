@@ -1,5 +1,6 @@
 #include "gameplay/GridHandler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -21,6 +22,8 @@ namespace {
 constexpr double kScorePopupDelaySeconds = 2.5;
 constexpr int kGameCommandsDescriptionCount = 16;
 constexpr int kLineMode = 0;
+// The largest whole number of seconds a float timer still counts exactly (194 days).
+constexpr int32_t kLongestElapsedSeconds = 16777215;
 }  // namespace
 
 GridHandler::GridHandler() = default;
@@ -377,8 +380,18 @@ void GridHandler::LoadSave(GridSavedData& savedData) {
             SaveCurrentGrid();
             break;
         case E_GridSavedState::OnGoing: {
-            _elapsedTime = static_cast<float>(savedData._elapsedTime);
-            _revealedWordsNb = savedData._revealedWordsNb;
+            // The record comes from a file: its counters are kept to what play can reach, so
+            // that the timer stays exact in a float and a reveal cannot overflow the count.
+            const int32_t wordCount = _gridData ? static_cast<int32_t>(_gridData->_wordsDatas.size()) : 0;
+            const int32_t elapsed = std::clamp(savedData._elapsedTime, 0, kLongestElapsedSeconds);
+            const int32_t revealed = std::clamp(savedData._revealedWordsNb, 0, wordCount);
+            if (elapsed != savedData._elapsedTime || revealed != savedData._revealedWordsNb)
+                engine::Log::Warning("Error with save, grid " + std::to_string(savedData._gridId) + " had " +
+                                     std::to_string(savedData._elapsedTime) + " s and " +
+                                     std::to_string(savedData._revealedWordsNb) + " words revealed; taken as " +
+                                     std::to_string(elapsed) + " s and " + std::to_string(revealed));
+            _elapsedTime = static_cast<float>(elapsed);
+            _revealedWordsNb = revealed;
             if (_gridData) {
                 for (GridWordData& word : _gridData->_wordsDatas) {
                     if (const GridWordSavedData* saved = savedData.GetWordSavedData(word._id)) word.LoadSavedState(*saved);

@@ -229,6 +229,36 @@ TEST_F(GridProgressTest, ANeverPlayedRecordTurnsOnGoingAndIsSaved) {
     EXPECT_EQ(SaveWrites(), writes + 1);
 }
 
+TEST_F(GridProgressTest, ARecordsCountersAreKeptToWhatPlayCanReach) {
+    struct Case {
+        int32_t elapsed, revealed;
+        float elapsedAfter;
+        int32_t revealedAfter;
+        bool logged;
+    };
+    // MiniGrid has six words. A timer of 2^31 s read into a float came back as -2^31.
+    const Case cases[] = {{42, 2, 42.0f, 2, false},
+                          {2147483647, 2147483647, 16777215.0f, 6, true},
+                          {-5, -3, 0.0f, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        auto g = MiniGrid();
+        auto record = std::make_shared<GridSavedData>(g->CreateEmptySave());
+        record->_state = E_GridSavedState::OnGoing;
+        record->_elapsedTime = c.elapsed;
+        record->_revealedWordsNb = c.revealed;
+        tweakables.save.gamesSavedDatas = {record};
+        log.Clear();
+        grid->Init(g);
+        EXPECT_FLOAT_EQ(grid->ElapsedTime(), c.elapsedAfter);
+        EXPECT_EQ(grid->RevealedWordsNb(), c.revealedAfter);
+        EXPECT_EQ(log.Contains(LogLevel::Warning, "Error with save, grid 7 had"), c.logged);
+        grid->SaveCurrentGrid();
+        EXPECT_EQ(record->_elapsedTime, static_cast<int32_t>(c.elapsedAfter));
+        EXPECT_EQ(record->_revealedWordsNb, c.revealedAfter);
+    }
+}
+
 TEST_F(GridProgressTest, ARecordOfAnotherGridVersionResumesWhatMatches) {
     auto g = MiniGrid();
     g->_id = 60;
