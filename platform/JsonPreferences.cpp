@@ -17,16 +17,12 @@ void JsonPreferences::Load() {
     if (!files_.Exists(path_)) return;
     const FileResult read = files_.ReadFile(path_);
     if (!read) {
-        engine::Log::Warning("Preferences: cannot read " + fileName_ + " (" + read.error + "); starting empty");
+        KeepAside("cannot be read (" + read.error + ")");
         return;
     }
     const nlohmann::json root = nlohmann::json::parse(read.contents, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
-        // Keep the bad file for inspection rather than overwrite it on the next Set.
-        const std::string keptAs = path_ + ".corrupt";
-        const bool kept = static_cast<bool>(files_.Rename(path_, keptAs));
-        engine::Log::Warning("Preferences: " + fileName_ + " is corrupt; starting empty" +
-                             (kept ? " (kept as " + fileName_ + ".corrupt)" : std::string()));
+        KeepAside("is corrupt");
         return;
     }
     for (const auto& [key, value] : root.items()) {
@@ -38,7 +34,24 @@ void JsonPreferences::Load() {
     }
 }
 
+// The player's settings are in that file: it is moved aside under a name of its own,
+// never overwritten, and while it cannot be moved nothing is written over it.
+void JsonPreferences::KeepAside(const std::string& what) {
+    std::string aside = fileName_ + ".corrupt";
+    for (int n = 2; files_.Exists(ResolvePath(files_.DataFolder(), aside)); ++n)
+        aside = fileName_ + ".corrupt-" + std::to_string(n);
+    const FileResult moved = files_.Rename(path_, ResolvePath(files_.DataFolder(), aside));
+    if (moved) {
+        engine::Log::Warning("Preferences: " + fileName_ + " " + what + "; starting empty (kept as " + aside + ")");
+        return;
+    }
+    savingBlocked_ = true;
+    engine::Log::Error("Preferences: " + fileName_ + " " + what + " and could not be kept aside (" + moved.error +
+                       "); starting empty, and the settings of this run are not saved");
+}
+
 bool JsonPreferences::Save() {
+    if (savingBlocked_) return false;
     const nlohmann::json root(values_);
     // Invalid UTF-8 in a value is replaced rather than thrown on.
     const std::string text = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -1,6 +1,7 @@
 #pragma once
 // Preferences kept as one JSON object of strings in the data folder, rewritten
-// atomically on every change. A corrupt file is set aside and the store starts empty.
+// atomically on every change. A corrupt or unreadable file is set aside and the store
+// starts empty.
 #include <string>
 
 #include "platform/Files.h"
@@ -19,10 +20,12 @@ public:
 
 private:
     void Load();
+    void KeepAside(const std::string& what);
 
     IFileSystem& files_;
     std::string fileName_;
     std::string path_;
+    bool savingBlocked_ = false;
 };
 
 }  // namespace echogrid::platform

@@ -48,6 +48,37 @@ TEST(JsonPreferences, CorruptFileWarnsStartsEmptyAndIsKeptAside) {
     }
 }
 
+TEST(JsonPreferences, ABadFileIsNeverWrittenOver) {
+    // A second bad file took the first one's place aside; an unreadable one was overwritten.
+    MemoryFileSystem files;
+    files.SetFile("prefs.json.corrupt", "first");
+    files.SetFile("prefs.json", "second");
+    JsonPreferences(files).Set("Lang", "English");
+    EXPECT_EQ(files.FileContents("prefs.json.corrupt"), "first");
+    EXPECT_EQ(files.FileContents("prefs.json.corrupt-2"), "second");
+
+    files.FailReadsOf("prefs.json", "Permission denied");
+    LogCapture log;
+    JsonPreferences unreadable(files);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "prefs.json cannot be read ("));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Permission denied); starting empty (kept as prefs.json.corrupt-3)"));
+    EXPECT_EQ(files.FileContents("prefs.json.corrupt-3"), R"({
+  "Lang": "English"
+}
+)");
+
+    // Where it cannot be moved aside, this run saves nothing over it.
+    struct NoRename : MemoryFileSystem {
+        FileResult Rename(const std::string&, const std::string&) override { return FileResult::Failure("read-only"); }
+    } stuck;
+    stuck.SetFile("prefs.json", "{bad");
+    JsonPreferences prefs(stuck);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "prefs.json is corrupt and could not be kept aside (read-only)"));
+    EXPECT_FALSE(prefs.Set("Lang", "French"));
+    EXPECT_EQ(prefs.Get("Lang"), "French");  // still holds for this run
+    EXPECT_EQ(stuck.FileContents("prefs.json"), "{bad");
+}
+
 TEST(JsonPreferences, SkipsNonTextValuesButKeepsTheRest) {
     MemoryFileSystem files;
     files.SetFile("prefs.json", R"({"Lang": "English", "Volume": 3, "Nested": {"a": "b"}})");
