@@ -74,6 +74,7 @@ void GridHandler::Init(std::shared_ptr<::echogrid::GridData> pGridData) {
     _elapsedTime = 0.0f;
     _currentWordIndex = -1;
     _revealedWordsNb = 0;
+    _gridEndHolds = 0;
     _selectSameWordOnClick = false;
 
     if (!_gridData) {
@@ -476,7 +477,7 @@ void GridHandler::FillCellFromHint(GridCoordinates cellCoordinates, const std::s
 }
 
 void GridHandler::SaveOrFinish() {
-    if (HasWordToBeFound()) {
+    if (HasWordToBeFound() || _gridEndHolds > 0) {
         SaveCurrentGrid();
     } else {
         SetGridFinished();
@@ -488,6 +489,10 @@ bool GridHandler::CheckIfAllCellsFromWordLocked(const GridWordData* wordData) {
         if (cell->state != E_CellState::Locked) return false;
     }
     return true;
+}
+
+void GridHandler::ReleaseGridEnd() {
+    if (_gridEndHolds > 0 && --_gridEndHolds == 0 && _gridData && !HasWordToBeFound()) SetGridFinished();
 }
 
 void GridHandler::SetGridFinished() {

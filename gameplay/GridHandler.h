@@ -72,6 +72,11 @@ public:
     void FillCellFromHint(GridCoordinates cellCoordinates, const std::string& character);
     bool CheckIfAllCellsFromWordLocked(const GridWordData* wordData);
     void SetGridFinished();
+    // While held, a grid whose last word is found is saved but ended only at the last
+    // release: a hint that hands a word over counts it as revealed after placing its letter,
+    // and the score must see that count.
+    void HoldGridEnd() { ++_gridEndHolds; }
+    void ReleaseGridEnd();
     void PauseTime() { _isTimePaused = true; }
     void ResumeTime();
     void DebugSetAllWordsFoundButOne();
@@ -130,6 +135,7 @@ private:
     bool _isTimePaused = true;
     int32_t _revealedWordsNb = 0;
 
+    int _gridEndHolds = 0;
     engine::SequenceHandle _scorePopupCor;
     Tweakables* _tweakables = nullptr;
     GameplayPorts _ports;

@@ -125,12 +125,21 @@ void WordWritingHandler::CloseWordWritingPopup() {
 void WordWritingHandler::CancelPendingSequences() {
     StopAllSequences();
     _revealWordCor = {};
+    _feedbackCor = {};
     _allInputsLocked = false;
 }
 
 // --- slots and keyboard ---------------------------------------------------------------
 
 void WordWritingHandler::Init() {
+    // Steps pending for the word left behind would act on this one: an answer's feedback
+    // or a reveal would move the selection on once more and skip a word.
+    if (_feedbackCor) {
+        StopSequence(_feedbackCor);
+        _feedbackCor = {};
+        RemoveWordCompleteUI();
+    }
+    StopRevealWordCor();
     _allInputsLocked = false;
     _voiceInputWord.clear();
     _usedHintsNb = 0;
@@ -340,11 +349,15 @@ void WordWritingHandler::TestCurrentWord(std::string_view playerInput, bool isVo
         _goodWordInput = false;
         RefreshWordCompleteUI(false);
     }
-    StartSequence(corWaitUntilWordCompleteFeedbackEnded());
+    // A second answer within the feedback replaces the first one's: only the last moves on.
+    if (_feedbackCor) StopSequence(_feedbackCor);
+    _feedbackCor = StartSequence(corWaitUntilWordCompleteFeedbackEnded());
 }
 
 engine::Sequence WordWritingHandler::corWaitUntilWordCompleteFeedbackEnded() {
     co_await engine::WaitForSeconds(kWordCompleteFeedbackSeconds);
+    // Cleared first: moving on selects the next word, which stops what is pending.
+    _feedbackCor = {};
     OnUIWordCompleteFeedbackEnded();
 }
 
@@ -447,6 +460,18 @@ void WordWritingHandler::UseHint(bool /*calledFromVoiceInput*/) {
         engine::Log::Warning("A hint was asked with no word selected; ignored");
         return;
     }
+    // A found word has nothing left to hand over, and counting it again would cost a star
+    // (the word popup's button stays under the score popup).
+    if (word->_state == E_WordState::Found) {
+        engine::Log::Info("A hint was asked for a word already found; ignored");
+        return;
+    }
+    // Ended only once this hint has counted the word it may hand over.
+    grid->HoldGridEnd();
+    struct Release {
+        GridHandler* grid;
+        ~Release() { grid->ReleaseGridEnd(); }
+    } release{grid};
     ++_usedHintsNb;
     WordCharacterData* slot = GetRandomInteractiveCharacterSlot();
     if (slot == nullptr) {

@@ -127,6 +127,7 @@ private:
     bool _goodWordInput = false;
     std::string _voiceInputWord;
     engine::SequenceHandle _revealWordCor;
+    engine::SequenceHandle _feedbackCor;
 };
 
 }  // namespace echogrid

@@ -436,6 +436,67 @@ TEST_F(WordWritingTest, AHintThatCompletesARightWordCountsItAsRevealed) {
     }
 }
 
+TEST_F(WordWritingTest, AHintThatHandsOverTheLastWordIsCountedInTheScore) {
+    // The hint's letter ended the grid, and the score was saved, before the word was counted.
+    const std::pair<ESpeechMode, ESpeechMode> modes[] = {
+        {ESpeechMode::Sans, ESpeechMode::Sans}, {ESpeechMode::Sans, ESpeechMode::Partiel},
+        {ESpeechMode::Total, ESpeechMode::Total}};
+    int32_t id = 400;
+    for (const auto& [navigation, voice] : modes) {
+        SCOPED_TRACE(static_cast<int>(navigation) * 10 + static_cast<int>(voice));
+        auto g = MiniGrid();
+        g->_id = ++id;
+        g->_maxRevealedWords = 1;  // one word revealed loses the star
+        grid->Init(g);
+        SetModes(navigation, voice);
+        for (std::size_t i : {0, 1, 2, 4, 5}) {
+            WordAt(i)._state = E_WordState::Found;
+            grid->FillCellsFromWord(&WordAt(i));
+        }
+        Select(3);  // EN: only the N is left
+        writing->UseHint(false);
+        ASSERT_EQ(grid->CurrentSave()->_state, E_GridSavedState::Finished);
+        EXPECT_EQ(grid->CurrentSave()->_revealedWordsNb, 1);
+        EXPECT_EQ(grid->CurrentSave()->_bestScore, 2);  // the time star only
+        EXPECT_EQ(sounds.Count("win"), 1);
+        Advance(6);
+        sounds.played.clear();
+    }
+}
+
+TEST_F(WordWritingTest, AHintForAWordAlreadyFoundChangesNothing) {
+    // The word popup's hint button stays under the score popup once the grid is over.
+    for (std::size_t i = 0; i < 6; ++i) {
+        WordAt(i)._state = E_WordState::Found;
+        grid->FillCellsFromWord(&WordAt(i));
+    }
+    ASSERT_EQ(grid->CurrentSave()->_state, E_GridSavedState::Finished);
+    grid->SetCurrentWordData(&WordAt(5));
+    writing->UseHint(false);
+    EXPECT_EQ(grid->RevealedWordsNb(), 0);
+    EXPECT_EQ(writing->UsedHintsNb(), 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "A hint was asked for a word already found; ignored"));
+}
+
+TEST_F(WordWritingTest, APendingStepOfAnotherWordDoesNotMoveTheSelectionOnAgain) {
+    // A second answer within the feedback, or a word chosen before a reveal's step, each
+    // moved the selection on twice: a word was skipped.
+    SetModes(ESpeechMode::Total, ESpeechMode::Total);
+    Select(0);
+    writing->TestCurrentWord("wrong", true);
+    Advance(1);
+    writing->TestCurrentWord(WordAt(0)._word, true);
+    Advance(5);
+    EXPECT_EQ(grid->CurrentWordIndex(), 1);
+
+    writing->UseRevealWord(true);  // NOËL
+    Advance(1);
+    grid->SelectNextWord(true);  // the player moves on first
+    ASSERT_EQ(grid->CurrentWordIndex(), 2);
+    Advance(5);
+    EXPECT_EQ(grid->CurrentWordIndex(), 2);
+}
+
 TEST_F(WordWritingTest, AHintWithNothingLeftToFillOnlyWarns) {
     LockCell(0, 0);
     LockCell(1, 0);

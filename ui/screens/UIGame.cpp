@@ -526,7 +526,14 @@ std::span<const VoiceAction<UIGame>> UIGame::GameActions() {
         // Never in Sans; in Partiel only with the word popup open.
         {E_VoiceCommand::Game_RevealWord,
          [](UIGame&, const std::string&) {
-             screens::WordWriting()->UseRevealWord(true);
+             // A found word (or a finished grid) has nothing to reveal; counting it would cost a star.
+             WordWritingHandler* writing = screens::WordWriting();
+             if (const GridWordData* word = writing->SelectedWordData(); word != nullptr &&
+                                                                          word->_state == E_WordState::Found) {
+                 engine::Log::Info("A reveal was asked for a word already found; ignored");
+                 return true;
+             }
+             writing->UseRevealWord(true);
              return true;
          },
          [](const UIGame& game) {

@@ -136,6 +136,19 @@ TEST_F(UIGameTest, VoiceDispatchOfTheGameScreen) {
     EXPECT_EQ(platform.ads.InterstitialShowCount(), 0u);
 }
 
+TEST_F(UIGameTest, RevealingAWordJustFoundCountsNothing) {
+    // "Reveal" said within the feedback of a right answer counted the word a second way.
+    PlayGrid(ESpeechMode::Total, ESpeechMode::Total);
+    Say("line three");
+    Say("radio");
+    ASSERT_EQ(grid->CurrentWordData()->_state, E_WordState::Found);
+    Say("reveal word");
+    Say("reveal word");
+    EXPECT_EQ(grid->RevealedWordsNb(), 0);
+    Advance(5);
+    EXPECT_EQ(grid->RevealedWordsNb(), 0);
+}
+
 TEST_F(UIGameTest, OpeningTheGameInTheVocalModeReadsTheCommandsThenTheFirstClue) {
     PlayGrid(ESpeechMode::Total, ESpeechMode::Total);
     Advance(15);
