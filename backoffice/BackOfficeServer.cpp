@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/Log.h"
 
@@ -61,6 +62,17 @@ Body ReadBody(const httplib::Request& req, httplib::Response& res, const httplib
     return Body::Refused;
 }
 
+// The library registers paths as regular expressions: a script's path must match
+// itself only ("." in ".php" would match any character).
+std::string RegexLiteral(std::string_view text) {
+    std::string pattern;
+    for (const char c : text) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
 // The library lets each worker wait out its keep-alive time (5 s) on an idle
 // connection before a stop completes. Shutting the read side of the connections
 // accepted on `port` ends those waits at once; an answer being written still goes out.
@@ -94,13 +106,21 @@ BackOfficeServer::BackOfficeServer(IContentStore& store, ServerOptions options)
     server.set_tcp_nodelay(true);
     server.set_keep_alive_max_count(1000);
     server.set_payload_max_length(impl_->options.maxBodyBytes);
+    // The library would answer a "Range" header with parts of the answer, each a copy
+    // of it: thousands of ranges in one small header make a body of hundreds of MB.
+    // The game never asks for part of an answer. The request is the library's own
+    // non-const object, so the cast is defined.
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        const_cast<httplib::Request&>(req).ranges.clear();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server.set_socket_options([this](socket_t sock) {
         httplib::default_socket_options(sock);
         impl_->listenSocket = static_cast<int>(sock);
     });
 
     for (Script script : kAllScripts) {
-        const std::string path = std::string(kScriptFolder) + std::string(ScriptFileName(script));
+        const std::string path = RegexLiteral(std::string(kScriptFolder) + std::string(ScriptFileName(script)));
         // Reading the body ourselves keeps the whole limit for forms: the library's
         // own form parsing would refuse long "grids_id" lists with a bare 413.
         server.Post(path, [this, script](const httplib::Request& req, httplib::Response& res,

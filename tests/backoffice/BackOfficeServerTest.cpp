@@ -139,7 +139,7 @@ TEST_F(BackOfficeHttp, MalformedFormsGetAFailureEnvelope) {
 
 TEST_F(BackOfficeHttp, OtherPathsAndMethodsAre404) {
     const char* posts[] = {"/backoffice/php/other.php", "/backoffice/php/", "/backoffice/check_connection.php",
-                           "/backoffice/php/check_connection.php/x", "/"};
+                           "/backoffice/php/check_connection.php/x", "/backoffice/php/check_connectionXphp", "/"};
     for (const char* path : posts) {
         auto res = client_->Post(path, "type=0", kForm);
         ASSERT_TRUE(res) << path;
@@ -150,6 +150,20 @@ TEST_F(BackOfficeHttp, OtherPathsAndMethodsAre404) {
     auto get = client_->Get("/backoffice/php/check_connection.php");
     ASSERT_TRUE(get);
     EXPECT_EQ(get->status, 404);
+}
+
+TEST_F(BackOfficeHttp, ARangeHeaderStillGetsTheWholeEnvelope) {
+    const std::string form = "are_full_version=1";
+    const json whole = Envelope("get_complete_grids.php", form);
+    ASSERT_EQ(whole["code"], 1);
+    for (const char* range : {"bytes=0-9", "bytes=0-,0-,0-"}) {
+        auto res = client_->Post((std::string(kScriptFolder) + "get_complete_grids.php").c_str(),
+                                 httplib::Headers{{"Range", range}}, form, kForm);
+        ASSERT_TRUE(res) << range;
+        EXPECT_EQ(res->status, 200) << range;
+        EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8") << range;
+        EXPECT_EQ(json::parse(res->body, nullptr, false), whole) << range;
+    }
 }
 
 // A plain socket connected to the loopback port, or -1.
