@@ -146,6 +146,11 @@ void UIGame::OnDisable() {
     }
 }
 
+void UIGame::StartMenu() {
+    const UIHandler* handler = UIHandler::Current();
+    Init(handler != nullptr && handler->restartingMenu);
+}
+
 void UIGame::Init(bool afterOrientationChange) {
     InstallAsGameScreen();
     if (_gridHandlerRef == nullptr || _gridHandlerRef->GridData() == nullptr) {
@@ -155,11 +160,10 @@ void UIGame::Init(bool afterOrientationChange) {
     // A layout switch rebuilds the screen right after it was started: resetting the
     // queue then would cut the introduction and the clue just queued.
     if (!afterOrientationChange) screens::ResetSentence();
-    if (!afterOrientationChange) {
-        _gridHandlerRef->ResumeTime();
-        RefreshTimer();
-        RefreshRevealedWords();
-    }
+    if (!afterOrientationChange) _gridHandlerRef->ResumeTime();
+    // This layout's own labels may still show what they showed when it was last left.
+    RefreshTimer();
+    RefreshRevealedWords();
     auto* handler = UIHandler::Current();
     if (handler && handler->currentUI) screens::SetShown(handler->currentUI->uispeakButton, false);
     CreateGrid();
@@ -186,6 +190,11 @@ void UIGame::Init(bool afterOrientationChange) {
         } else {
             screens::ResetSentence();
         }
+    } else if (navigation == ESpeechMode::Total && _gridHandlerRef->HasWordToBeFound()) {
+        // The full voice mode has no touch to pick a word (it may just have been chosen in
+        // the options): one is selected as on entry, unless an open one already is.
+        const GridWordData* selected = _gridHandlerRef->CurrentWordData();
+        if (selected == nullptr || selected->_state != E_WordState::NotFound) _gridHandlerRef->SelectNextWord(false);
     }
     HideWordFx();
     const GridWordData* word = _gridHandlerRef->CurrentWordData();

@@ -85,7 +85,10 @@ public:
     bool IsWritingPopupOpened() const;
     bool IsScorePopupOpened() const;
 
-    void StartMenu() override { Init(false); }
+    // Started again by a change of the screen's size, the game goes on as it was: it is
+    // rebuilt as after a turn (no timer resumed under the options, no introduction read
+    // again, the selected word kept), not entered again.
+    void StartMenu() override;
     void Speaker() override;
     void RefreshTextsFont() override;
     void RefreshSkin() override { RefreshSkin(false); }

@@ -411,13 +411,16 @@ void UIHandler::ChangeMode() {
     screens::SetShown(loading, false);
     const UserSave& save = screens::Save();
     if (save.orientation == lastOrientation && save.navigationMode == lastNavigationMode && currentUI != nullptr) {
+        restartingMenu = true;
         currentUI->StartMenu();
+        restartingMenu = false;
         return;
     }
     lastOrientation = save.orientation;
     lastNavigationMode = save.navigationMode;
     SceneObject* next = LayoutFor(lastOrientation, lastNavigationMode);
     Log::Info(LayoutName(lastOrientation, lastNavigationMode));
+    const bool menuShown = currentUI != nullptr;  // not the first screen after loading
     SceneObject* previous = currentUI ? &currentUI->sceneObject() : uiMode;
     if (previous && previous != next) screens::SetShown(previous, false);
     screens::SetShown(next, true);
@@ -426,7 +429,9 @@ void UIHandler::ChangeMode() {
         Log::Error("UIHandler: the layout has no UIMode");
         return;
     }
+    restartingMenu = menuShown;
     currentUI->StartMenu();
+    restartingMenu = false;
     OnChangeMode();
     canChangeOrientation = true;
 }

@@ -129,6 +129,9 @@ public:
     EOrientation lastOrientation = EOrientation::None;
     ESpeechMode lastNavigationMode = ESpeechMode::None;
     bool canChangeOrientation = false;
+    // Set while ChangeMode starts the current menu again after a change of the screen's
+    // size (a turn, or a second size report): the menu is the one already on display.
+    bool restartingMenu = false;
     bool inOption = false;
     bool instruction = false;
     bool inPub = false;

@@ -211,6 +211,43 @@ TEST_F(UIHandlerTest, TheFirstRunsStepsEndedInOneLayoutAreGoneFromTheOther) {
         EXPECT_FALSE(PopupShown(step)) << step;
 }
 
+// A turn, or a second size report that finds the layout unchanged, started the game screen
+// again: the timer ran under the options, the full voice mode moved on to the next word and
+// read its sixteen commands again.
+TEST_F(UIHandlerTest, TurningTheDeviceDuringAGameLeavesItAsItWas) {
+    PlayGrid(ESpeechMode::Total, ESpeechMode::Total);
+    Say("line two");
+    const GridWordData* word = grid->CurrentWordData();
+    ASSERT_NE(word, nullptr);
+    handler->currentUI->Option();
+    const float elapsed = grid->ElapsedTime();
+    platform.speech.ClearRecords();
+    Turn(EOrientation::Landscape);
+    Advance(2);
+    handler->ChangeMode();  // the same layout: the current menu starts again
+    Advance(2);
+    Turn(EOrientation::Portrait);
+    Advance(2);
+    EXPECT_EQ(grid->CurrentWordData(), word);
+    EXPECT_TRUE(grid->IsTimePaused());
+    EXPECT_FLOAT_EQ(grid->ElapsedTime(), elapsed);
+    EXPECT_FALSE(SpokenContains("VOC_GAME_GRID_COMMANDS_DESC_1"));
+    for (const std::string& line : Spoken()) EXPECT_EQ(line.find(word->_definition), std::string::npos) << line;
+    handler->currentUI->popups->option->ButtonReturn();
+    EXPECT_FALSE(grid->IsTimePaused());
+    EXPECT_EQ(grid->CurrentWordData(), word);
+}
+
+TEST_F(UIHandlerTest, TheFullVoiceModeChosenDuringAGameSelectsAWord) {
+    PlayGrid(ESpeechMode::Partiel, ESpeechMode::Total);
+    ASSERT_EQ(grid->CurrentWordData(), nullptr);
+    Tweakables::Instance().save.navigationMode = ESpeechMode::Total;
+    handler->ChangeMode();
+    EXPECT_EQ(handler->CurrentLayoutName(), "TotalPortrait");
+    ASSERT_NE(grid->CurrentWordData(), nullptr);  // no touch there to pick one
+    EXPECT_EQ(grid->CurrentWordData()->_state, E_WordState::NotFound);
+}
+
 TEST_F(UIHandlerTest, TheMenuFlowMovesTheTopButtonsAndBackFromTheGameByTouchAsksForAnAdvertisement) {
     PlayGrid(ESpeechMode::Partiel, ESpeechMode::Sans);
     UIMode* mode = handler->currentUI;
