@@ -16,6 +16,20 @@ std::string Describe(const std::vector<GridWordData>& words, std::size_t index) 
            "\")";
 }
 
+// A control or formatting character (Unicode Cc, Cf): nobody can say or type it, and a
+// hint would speak nothing for its cell. `character` is one valid UTF-8 character.
+bool IsInvisible(std::string_view character) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(character[i]); };
+    char32_t c = 0;
+    if (character.size() == 1) c = byte(0);
+    else if (character.size() == 2) c = (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
+    else if (character.size() == 3) c = (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+    else return false;  // nothing above U+FFFF is listed below
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || (c >= 0x600 && c <= 0x605) || c == 0x61C ||
+           c == 0x6DD || c == 0x70F || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
+}
+
 // Who claimed a cell first, per direction, and the letter it put there.
 struct CellClaim {
     std::string letter;
@@ -33,6 +47,8 @@ public:
         CheckLanguage();
         CheckBlackSquares();
         CheckIds();
+        // With no word to find, a grid would end with every star at its first step.
+        if (grid_._wordsDatas.empty()) problems_.push_back("the grid has no word");
         for (std::size_t i = 0; i < grid_._wordsDatas.size(); ++i) CheckWord(i);
         return std::move(problems_);
     }
@@ -109,6 +125,15 @@ private:
         const std::size_t length = CharacterCount(word._upperCaseWord);
         if (length == 0) {
             problems_.push_back(who + ": the answer has no letter");
+        }
+        if (IsValidUtf8(word._upperCaseWord)) {
+            const std::vector<std::string> characters = SplitCharacters(word._upperCaseWord);
+            for (std::size_t i = 0; i < characters.size(); ++i)
+                if (IsInvisible(characters[i])) {
+                    problems_.push_back(who + ": character " + std::to_string(i + 1) +
+                                        " of the answer is a control or formatting character");
+                    break;
+                }
         }
         const std::size_t written = CharacterCount(word._word);
         if (written != length) {

@@ -57,6 +57,17 @@ TEST(GridValidator, EachFaultGivesItsProblem) {
          "the answer \"e\xCC\x81te\xCC\x81\" has 5 characters but its grid format has 3"},
         {"invalid UTF-8", [](GridData& g) { g._wordsDatas.push_back(MakeWord(9, "\xC3", 1, 3, E_WordDirection::Vertical)); },
          "word #3 (id 9, \"\xC3\"): the answer is not valid UTF-8"},
+        // Finished with every star at once.
+        {"no word", [](GridData& g) { g._wordsDatas.clear(); }, "the grid has no word"},
+        // Nobody can say or type these, and a hint would speak nothing for the cell.
+        {"NUL", [](GridData& g) { g._wordsDatas.push_back(MakeWord(9, std::string(1, '\0'), 1, 3, E_WordDirection::Vertical)); },
+         "word #3 (id 9, \""},
+        {"tab", [](GridData& g) { g._wordsDatas.push_back(MakeWord(9, "\t", 1, 3, E_WordDirection::Vertical)); },
+         "word #3 (id 9, \"\t\"): character 1 of the answer is a control or formatting character"},
+        {"zero-width space", [](GridData& g) { g._wordsDatas.push_back(MakeWord(9, "\u200B", 1, 3, E_WordDirection::Vertical)); },
+         "a control or formatting character"},
+        {"right-to-left override", [](GridData& g) { g._wordsDatas.push_back(MakeWord(9, "\u202E", 1, 3, E_WordDirection::Vertical)); },
+         "a control or formatting character"},
     };
     for (const Case& c : cases) {
         GridData grid = MakeSmallGrid();
@@ -64,6 +75,15 @@ TEST(GridValidator, EachFaultGivesItsProblem) {
         const std::vector<std::string> problems = ValidateGrid(grid);
         ASSERT_EQ(problems.size(), 1u) << c.name << Joined(problems);
         EXPECT_NE(problems[0].find(c.problem), std::string::npos) << c.name << Joined(problems);
+    }
+}
+
+TEST(GridValidator, AnswersWithSpacesApostrophesHyphensAndLigaturesAreKept) {
+    for (const char* answer : {"l'\u0153uf", "a-b", "a b", "\u00C9t\u00E9"}) {
+        GridData grid = MakeSmallGrid();
+        grid._width = grid._height = 8;
+        grid._wordsDatas.push_back(MakeWord(9, answer, 7, 0, E_WordDirection::Horizontal));
+        EXPECT_EQ(ValidateGrid(grid), std::vector<std::string>{}) << answer;
     }
 }
 
@@ -105,7 +125,8 @@ TEST(GridValidator, ReadValidGridReportsReadingOrValidation) {
     EXPECT_NE(problems[0].find("\"id\" must be an integer"), std::string::npos);
 
     EXPECT_FALSE(ReadValidGrid(nlohmann::json::parse(R"({"column_nb": 3, "line_nb": 3})"), problems));
-    EXPECT_EQ(problems, std::vector<std::string>{"the grid language 0 is neither French (1) nor English (2)"});
+    EXPECT_EQ(problems, (std::vector<std::string>{"the grid language 0 is neither French (1) nor English (2)",
+                                                  "the grid has no word"}));
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ std::shared_ptr<GridData> Grid(int32_t id, ELang language, int32_t width, int32_
     grid->_width = width;
     grid->_height = height == 0 ? width : height;
     grid->_versionNb = version;
+    grid->_wordsDatas.emplace_back(1, "ab", "clue", E_WordType::Noun, E_WordGender::Male,
+                                   E_WordGrammaticalNumber::Singular, 0, 0, E_WordDirection::Horizontal,
+                                   std::vector<std::string>{});
     return grid;
 }
 
