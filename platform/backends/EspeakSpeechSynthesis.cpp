@@ -29,8 +29,9 @@ std::vector<std::string_view> SplitIntoPieces(std::string_view text) {
         if (cut == std::string_view::npos) cut = text.rfind(' ', kPieceBytes);
         if (cut == std::string_view::npos || cut == 0) {
             cut = kPieceBytes;
-            // Never inside a UTF-8 sequence.
-            while (cut > 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+            // Never inside a UTF-8 sequence, which has three continuation bytes at most.
+            for (int back = 0; back < 3 && cut > 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back)
+                --cut;
         }
         pieces.push_back(text.substr(0, cut));
         text.remove_prefix(cut);
@@ -106,7 +107,10 @@ void EspeakSpeechSynthesis::Play(const Job& job) {
     uint64_t end = output_->Played();
     const auto ahead = static_cast<uint64_t>(kAheadSeconds * output_->SampleRate());
     const auto stop = [&] { return Cancelled(job.id); };
-    for (std::string_view piece : SplitIntoPieces(job.text)) {
+    // Cleaned first: a run of stray UTF-8 bytes left no place to cut but after each byte,
+    // and 2 000 of them were 11 s of silence before the sentence ended.
+    const std::string text = espeak::SanitiseUtf8(job.text);
+    for (std::string_view piece : SplitIntoPieces(text)) {
         output_->WaitPlayed(end > ahead ? end - ahead : 0, stop);
         if (Cancelled(job.id)) break;
         const bool rendered = espeak::Render(piece, job.voice, [&](const int16_t* samples, size_t count) {

@@ -26,6 +26,15 @@ std::vector<int16_t> ConvertToMono16(const void* data, size_t bytes, uint16_t sd
         if (error) *error = "unsupported audio layout";
         return out;
     }
+    // A header can claim any rate: at 1 Hz, 300 KB of data would be months of audio at
+    // 16 kHz, which overflowed the library's converter. Audio is 1 kHz to 768 kHz, and
+    // what it converts to must fit the library's int sizes.
+    const size_t sampleBytes = static_cast<size_t>(std::max(1, SDL_AUDIO_BITSIZE(sdlFormat) / 8));
+    const double outBytes = double(bytes) / double(sampleBytes * static_cast<size_t>(channels)) * toRate / fromRate * 2;
+    if (fromRate < 1000 || fromRate > 768000 || outBytes > double(INT32_MAX) / 2) {
+        if (error) *error = "unsupported sample rate " + std::to_string(fromRate) + " Hz for this length";
+        return out;
+    }
     SDL_AudioStream* stream = SDL_NewAudioStream(sdlFormat, static_cast<Uint8>(channels), fromRate,
                                                  AUDIO_S16SYS, 1, toRate);
     if (!stream) {

@@ -1445,7 +1445,7 @@ void PocketSphinxRecognition::Decoder::Start() {
     // A fixed floor sits 18 dB nearer the words of a microphone 18 dB quieter, which are then
     // lost as if said in noise: below kQuietLoudRms it keeps its distance below speech.
     const double recent = RecentLevel();
-    const double level = recent > 0 ? std::min(recent, kQuietLoudRms) : kQuietLoudRms;
+    const double level = recent > 0 ? std::clamp(recent, kLowestSpeechLevel, kQuietLoudRms) : kQuietLoudRms;
     floorRms_ = static_cast<float>(options_.noiseFloor * level / kQuietLoudRms);
     // The suppressor is not level-blind: it takes the words of a microphone 24 dB quieter
     // for noise. So it hears them at the knee's level, and they are brought back after.

@@ -36,9 +36,10 @@ std::optional<VoiceProfile> ReadVoiceProfile(std::string_view text, const std::v
             fields >> key >> model >> decoder;
             std::vector<float> values;
             for (double v; fields >> v;) values.push_back(float(v));
-            // A mean is a few coefficients of a few tens at most.
+            // A mean is a few coefficients of a few tens at most; one of hundreds had the
+            // next 25 utterances heard as outside the vocabulary.
             if (!fields.eof() || !knownModel(model) || (decoder != "phrase" && decoder != "loop") || values.empty() ||
-                values.size() > 64 || !std::all_of(values.begin(), values.end(), [](float v) { return std::abs(v) <= 1000; }))
+                values.size() > 64 || !std::all_of(values.begin(), values.end(), [](float v) { return std::abs(v) <= 100; }))
                 return std::nullopt;
             (decoder == "phrase" ? profile.means[model].phrase : profile.means[model].loop) = std::move(values);
             continue;
@@ -46,7 +47,7 @@ std::optional<VoiceProfile> ReadVoiceProfile(std::string_view text, const std::v
         double value = 0;
         if (!(fields >> key >> value) || (fields >> rest) || !std::isfinite(value)) return std::nullopt;
         if (key == "warp" && knownWarp(value)) profile.warp = value;
-        else if (key == "level" && value >= 1 && value <= 32767) profile.level = value;
+        else if (key == "level" && value >= kLowestSpeechLevel && value <= 32767) profile.level = value;
         else return std::nullopt;
     }
     return profile;

@@ -19,6 +19,11 @@ struct VoiceProfile {
     std::map<std::string, Means> means;  // by model: EnglishMeansKey(warp), a French model's name
 };
 
+// The quietest speech level the recogniser works from. Speech reaches at least this (it
+// must peak at 150 to be heard at all); below it, the gain that brings words up to the
+// noise suppressor's knee would clip them to what counts as silence, for good.
+inline constexpr double kLowestSpeechLevel = 15.0;
+
 // The key of the English model's means at a warp: "en/1.4".
 std::string EnglishMeansKey(double warp);
 

@@ -229,6 +229,12 @@ TEST_F(SpeechRecognition, WavFileAtAnotherRateIsConverted) {
     std::string error;
     EXPECT_FALSE(recogniser.PushWavFile(path, &error));
     EXPECT_NE(error.find("cannot read WAV file"), std::string::npos) << error;
+
+    // A header claiming 1 Hz: months of audio at 16 kHz, which overflowed the converter.
+    const std::string slow = folder / "one_hertz.wav";
+    ASSERT_TRUE(SaveWavMono16(slow, std::vector<int16_t>(150000, 0), 1));
+    EXPECT_FALSE(recogniser.PushWavFile(slow, &error));
+    EXPECT_NE(error.find("unsupported sample rate 1 Hz"), std::string::npos) << error;
 }
 
 TEST_F(SpeechRecognition, FrenchWordsThroughEspeakPhonemes) {

@@ -103,9 +103,11 @@ TEST_F(SpeechSynthesis, CancelSilencesAndReportsNothing) {
 TEST_F(SpeechSynthesis, BadTextStillEndsTheUtterance) {
     EspeakSpeechSynthesis speech(Options());
     speech.utteranceDone = [this] { ++done; };
-    const std::string texts[] = {"", "<b>[[x]]</b>|%s", std::string("ab\xff\xfe\xc3(cd\0ef", 12)};
+    // The last: stray UTF-8 bytes, which were cut one by one into 26 ms of silence each.
+    const std::string texts[] = {"", "<b>[[x]]</b>|%s", std::string("ab\xff\xfe\xc3(cd\0ef", 12),
+                                 std::string(4000, '\x80')};
     for (const auto& text : texts) speech.Speak(text);
-    EXPECT_TRUE(PollUntil([&] { speech.Poll(); }, [&] { return done == 3; }, 10s));
+    EXPECT_TRUE(PollUntil([&] { speech.Poll(); }, [&] { return done == 4; }, 10s));
 }
 
 TEST_F(SpeechSynthesis, HugeTextIsSynthesisedAsItPlaysAndCancelsAtOnce) {

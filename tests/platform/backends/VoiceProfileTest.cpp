@@ -45,12 +45,16 @@ TEST(VoiceProfile, AnythingElseIsNotOne) {
         {"warp 3.5\n", false},                    // no such warp
         {"warp nan\n", false},
         {"warp 1.4\nlevel 99999\n", false},
+        {"warp 1\nlevel 1\n", false},               // a level cut short: the gain made every word silence
+        {"warp 1\nlevel 15\n", true},
         {"warp 1.4 1.2\n", false},
         {"speed 2\n", false},
         {"\x01\xff\xfe junk", false},
         {"mean en/1 phrase 1 nan 3\n", false},
         {"mean en/1 phrase 1 inf\n", false},
         {"mean en/1 phrase 1e9\n", false},        // no cepstral mean is that far out
+        {"mean en/1 phrase 54.2 -7.9 100\n", true},
+        {"mean en/1 phrase 1000\n", false},       // 25 utterances heard as outside speech
         {"mean en/1 phrase\n", false},
         {"mean en/1 sideways 1 2\n", false},
         {"mean en/3.5 phrase 1 2\n", false},      // a warp it does not have
