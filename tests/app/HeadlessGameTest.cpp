@@ -463,7 +463,7 @@ TEST(HeadlessMenus, TheLanguageSwitchedFromTheOptionsComesBackToTheMainMenuInFre
     EXPECT_TRUE(Shows(run.dumps[1], "Parler"));
     EXPECT_TRUE(Shows(run.dumps[1], "Infos"));
     EXPECT_FALSE(Shows(run.dumps[1], "Speak"));
-    EXPECT_TRUE(Said(run, "Pour commencer une nouvelle grille, dites : nouvelle."));
+    EXPECT_TRUE(Said(run, "Pour commencer une nouvelle grille, dites : nouvelle grille."));
     EXPECT_EQ(run.dumps[2]["menu"], "SizeChoice");
 }
 

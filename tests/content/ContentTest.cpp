@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <numeric>
+#include <regex>
 #include <tuple>
 #include <set>
 #include <sstream>
@@ -142,6 +144,80 @@ TEST(Content, EverydayUtterancesMatch) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ToString(Match(records, c.said, c.language)), ToString(c.want)) << "\"" << c.said << "\"";
+    }
+}
+
+// Each spoken prompt's "say: ..." phrases, in the order said: what follows "say:",
+// "or:", "and:" (French "dites :", "ou :", "et :") up to the next comma or full stop.
+std::vector<std::string> PhrasesToSay(const std::string& text) {
+    static const std::regex said(R"((?:^|[^\w])(?:[Ss]ay|or|and|[Dd]ites|ou|et) ?: ([^,.:]+))");
+    std::vector<std::string> phrases;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), said); it != std::sregex_iterator(); ++it) {
+        std::string phrase = (*it)[1];
+        std::replace(phrase.begin(), phrase.end(), '-', ' ');  // said alike
+        phrases.push_back(phrase);
+    }
+    return phrases;
+}
+
+// A blind player does what the game says: every phrase a prompt tells them to say is a
+// phrasing of a command the screen that speaks it handles. The grid list said "next",
+// which is the game screen's next word; the French main menu said "nouvelle".
+TEST(Content, EveryPhraseAPromptAsksForIsACommandOfItsScreen) {
+    using C = E_VoiceCommand;
+    const std::vector<std::pair<std::string, std::vector<C>>> prompts = {
+        {"VOC_CROISE_NEW", {C::New}},
+        {"VOC_CROISE_CONTINUE", {C::Continue}},
+        {"VOC_CROISE_FINISH", {C::Finish}},
+        {"VOC_CROISE_OPTION", {C::Option}},
+        {"VOC_CROISE_INSTRUCTION", {C::Instructions}},
+        {"VOC_PASSER", {C::Passer, C::Passer2}},
+        {"VOC_SIZE", {C::Taille}},
+        {"VOC_CHOICE3", {C::NextGrid, C::PreviousGrid, C::Jouer}},
+        {"VOC_RESUME_GAME_COMMANDS_DESC_1", {C::Continue}},
+        {"VOC_RESUME_GAME_COMMANDS_DESC_2", {C::ResumeGame_Restart}},
+        {"VOC_RESUME_GAME_COMMANDS_DESC_3", {C::Back}},
+        {"VOC_SCORE_POPUP_COMMANDS_DESC_1", {C::ScorePopup_Continue}},
+        {"VOC_GAME_GRID_COMMANDS_DESC_4", {C::Game_SelectLine}},
+        {"VOC_GAME_GRID_COMMANDS_DESC_5", {C::Game_SelectColumn}},
+        {"VOC_GAME_GRID_COMMANDS_DESC_6", {C::Game_NextWord}},
+        {"VOC_GAME_GRID_COMMANDS_DESC_7", {C::Game_PreviousWord}},
+        {"VOC_GAME_GRID_COMMANDS_DESC_8", {C::Game_Definition}},
+        {"VOC_GAME_GRID_COMMANDS_DESC_9", {C::Game_Hint}},
+        {"VOC_GAME_GRID_COMMANDS_DESC_10", {C::Game_RevealWord}},
+        {"VOC_GAME_GRID_COMMANDS_DESC_13", {C::Command_Back}},
+        {"VOC_GAME_GRID_COMMANDS_DESC_14", {C::Command_Option}},
+        {"VOC_GAME_GRID_COMMANDS_DESC_15", {C::Command_Instructions}},
+        {"VOC_GAME_GRID_COMMANDS_DESC_16", {C::Command_Quit}},
+        {"VOC_TUTO_FIRST", {C::Continue, C::Instructions}},
+        {"VOC_TUTO_WAIT", {C::Continue}},
+    };
+    std::map<std::string, std::pair<std::string, std::string>> texts;  // key: French, English
+    std::ifstream in(ContentDir() / "localization.txt");
+    for (std::string line; std::getline(in, line);) {
+        const auto first = line.find('|');
+        const auto second = line.find('|', first + 1);
+        if (first != std::string::npos && second != std::string::npos)
+            texts[line.substr(0, first)] = {line.substr(first + 1, second - first - 1), line.substr(second + 1)};
+    }
+    const auto records = LoadCatalogue();
+    for (const auto& [key, commands] : prompts) {
+        ASSERT_TRUE(texts.count(key)) << key;
+        for (const auto& [language, text] :
+             {std::pair{ELang::French, texts[key].first}, std::pair{ELang::English, texts[key].second}}) {
+            const std::vector<std::string> phrases = PhrasesToSay(text);
+            EXPECT_FALSE(phrases.empty()) << key << ": no phrase found in \"" << text << "\"";
+            for (const std::string& phrase : phrases) {
+                const bool handled = std::any_of(commands.begin(), commands.end(), [&](C command) {
+                    return std::any_of(records.begin(), records.end(), [&](const auto& r) {
+                        const auto& phrasings = language == ELang::French ? r->_homophonesFR : r->_homophonesEN;
+                        return r->Command() == command &&
+                               std::find(phrasings.begin(), phrasings.end(), phrase) != phrasings.end();
+                    });
+                });
+                EXPECT_TRUE(handled) << key << " asks for \"" << phrase << "\", which its screen does not take";
+            }
+        }
     }
 }
 
