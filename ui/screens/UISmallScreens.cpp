@@ -24,7 +24,12 @@ void UIMessage::ClosePopup() { sceneObject().SetActive(false); }
 void UIMessage::Init() {
     screens::ApplyCurrentFont(_messageLbl);
     if (_messageLbl) _messageLbl->SetText(_messageContent);
-    if (screens::VoiceMode() == ESpeechMode::Total && !_messageContent.empty()) screens::NewSentence(_messageContent);
+    // No voice mode is chosen yet at a first start (None), when the one message there is
+    // the call for a first connection: a blind player must hear it, as the first run's
+    // parameter steps speak then.
+    const ESpeechMode voice = screens::VoiceMode();
+    if ((voice == ESpeechMode::Total || voice == ESpeechMode::None) && !_messageContent.empty())
+        screens::NewSentence(_messageContent);
 }
 
 void UIMessage::OnLocalize() {

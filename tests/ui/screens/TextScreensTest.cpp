@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/ui/Label.h"
@@ -9,6 +10,7 @@
 #include "save/Tweakables.h"
 #include "tests/ui/screens/ScreensFixture.h"
 #include "ui/screens/UIHandler.h"
+#include "ui/screens/UISmallScreens.h"
 
 namespace echogrid::testing {
 namespace {
@@ -43,6 +45,22 @@ TEST_F(TextScreensTest, NoticeAndCreditsShowTheirTextInTheDyslexiaFontsAndFollow
     Localization::UnregisterScreenRoot(notice->sceneObject());
     notice->Return();
     EXPECT_FALSE(notice->sceneObject().activeSelf());
+}
+
+TEST_F(TextScreensTest, TheMessagePopupSpeaksInTheFullVoiceModeAndBeforeAnyModeIsChosen) {
+    // At a first start without a connection nothing was said: no voice mode is chosen yet.
+    Build();
+    for (const auto& [voice, spoken] : {std::pair{ESpeechMode::None, true}, std::pair{ESpeechMode::Total, true},
+                                        std::pair{ESpeechMode::Partiel, false}, std::pair{ESpeechMode::Sans, false}}) {
+        Tweakables::Instance().save.voiceMode = voice;
+        platform.speech.ClearRecords();
+        handler->messagePopup->OpenPopup("A first connection is needed.");
+        Advance(2);
+        const auto said = Spoken();
+        EXPECT_EQ(std::find(said.begin(), said.end(), "A first connection is needed.") != said.end(), spoken)
+            << static_cast<int>(voice);
+        handler->messagePopup->ClosePopup();
+    }
 }
 
 TEST_F(TextScreensTest, EveryLayoutOpensItsOwnNoticeAndCredits) {
