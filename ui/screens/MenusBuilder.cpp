@@ -16,6 +16,7 @@
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIOptions.h"
 #include "ui/screens/UIResumeGame.h"
+#include "ui/screens/UISkinSO.h"
 #include "ui/screens/UISmallScreens.h"
 #include "ui/toolkit/Button.h"
 
@@ -175,7 +176,7 @@ UIMenu* BuildGridChoice(SceneObject* menus, EOrientation orientation) {
                                     const float left = 0.1f + 0.27f * static_cast<float>(k);
                                     Image* star = MakeImage(&root, "Star" + std::to_string(k),
                                                             Place{{left, 0.06f}, {left + 0.26f, 0.32f}}, "star",
-                                                            Color{1, 0.8f, 0.1f, 1});
+                                                            UISkinSO::Current().gridButtonStarColor);
                                     star->SetPreserveAspect(true);
                                     star->SetRaycastTarget(false);
                                     gridButton->stars.push_back(&star->sceneObject());

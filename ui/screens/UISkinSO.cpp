@@ -31,6 +31,7 @@ const std::pair<const char*, ColorField> kColors[] = {
     ECHOGRID_SKIN_COLOR(wordWritingPopup4BtnsColor), ECHOGRID_SKIN_COLOR(goodWordColor),
     ECHOGRID_SKIN_COLOR(badWordColor), ECHOGRID_SKIN_COLOR(_scoreSuccessColor), ECHOGRID_SKIN_COLOR(_scoreFailureColor),
     ECHOGRID_SKIN_COLOR(textColor), ECHOGRID_SKIN_COLOR(gameTopPartBgColor), ECHOGRID_SKIN_COLOR(gridCellLetterColor), ECHOGRID_SKIN_COLOR(buttonTextColor),
+    ECHOGRID_SKIN_COLOR(gridButtonStarColor),
 };
 const std::pair<const char*, SpriteField> kSprites[] = {
     ECHOGRID_SKIN_COLOR(optionsBtnSpr), ECHOGRID_SKIN_COLOR(backBtnSpr), ECHOGRID_SKIN_COLOR(voiceInputBtnSpr),

@@ -74,6 +74,8 @@ struct UISkinSO {
     Color gameTopPartBgColor{1, 1, 1, 1};
     Color gridCellLetterColor{0, 0, 0, 1};
     Color buttonTextColor{0, 0, 0, 1};
+    // The best-score stars on the grid buttons, which must stand out from sizeChoiceButtonColor.
+    Color gridButtonStarColor{1, 0.8f, 0.1f, 1};
 
     // Takes the values of a skin file; a bad or unknown entry is logged and skipped.
     void ApplyJSON(const nlohmann::ordered_json& asset, const std::string& name);
