@@ -352,6 +352,7 @@ Screen* BuildTextScreen(SceneObject* parent, const std::string& name, const std:
     ButtonLabel(back)->SetFontSize(kButtonFont);
     FitCaption(back);
     back->OnClick().Add([screen] { screen->Return(); });
+    screen->backButton = back;
     panel->sceneObject().SetActive(false);
     return screen;
 }

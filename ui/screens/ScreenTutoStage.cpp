@@ -22,6 +22,7 @@
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIOptions.h"
 #include "ui/screens/UIResumeGame.h"
+#include "ui/screens/UISkinSO.h"
 #include "ui/screens/UISmallScreens.h"
 #include "ui/toolkit/Button.h"
 #include "voice/SpeakerHandler.h"
@@ -237,6 +238,13 @@ void ScreenTutoStage::OnResultSpeech(const std::string& data) {
     }
 }
 
+void ScreenTutoStage::OnEnable() {
+    ScreenListener::OnEnable();
+    // Built before any skin is chosen, it was a white button with a white caption.
+    const auto& skin = UISkinSO::Current();
+    SkinButton(nextButton, skin.motCroiseButtonColor, skin.motCroiseButton);
+}
+
 void ScreenTutoStage::Update() {
     const Pending pending = std::exchange(pending_, Pending::None);
     if (tuto != nullptr && tuto->InTuto() && pending == Pending::Next) {
@@ -313,7 +321,9 @@ TutoHandler* BuildTutorial(UIHandler* screens) {
     // Swallows every touch while the tutorial runs; only its button answers.
     Image* background = MakeImage(root, "TutoBackground", Stretch(), "rect", Color{0, 0, 0, 0.75f});
     toolkit::Button* next =
-        MakeButton(&background->sceneObject(), "TutoNextButton", Fixed({0.5f, 1}, {380, 150}, {0, -10}), "BTN_CONTINUE");
+        // Under the top bar: the overlay's speak button stands where the screens' one is,
+        // which is in the top bar of some layouts, and covered half of it there.
+        MakeButton(&background->sceneObject(), "TutoNextButton", Fixed({0.5f, 1}, {380, 150}, {0, -190}), "BTN_CONTINUE");
     if (Label* label = ButtonLabel(next))
         label->sceneObject().AddComponent<OnLocalize>("CONTINUE_BTN", [label](const std::string& t) { label->SetText(t); });
     toolkit::Button* speak =
@@ -326,6 +336,7 @@ TutoHandler* BuildTutorial(UIHandler* screens) {
     auto* stage = object->AddComponent<ScreenTutoStage>();
     stage->handler = screens;
     stage->speakButton = speak;
+    stage->nextButton = next;
     auto* tuto = object->AddComponent<TutoHandler>();
     tuto->background = &background->sceneObject();
     tuto->stage = stage;

@@ -36,6 +36,8 @@ public:
     // The overlay's push-to-talk: touches reach only the tutorial, so it stands over the
     // screens' own one on display, shown and locked as that one is.
     toolkit::Button* speakButton = nullptr;
+    // Its Continue button, skinned as the menus' buttons when the tutorial starts.
+    toolkit::Button* nextButton = nullptr;
 
     // Inside the layout on display only (inactive objects included).
     engine::SceneObject* FindElement(std::string_view name) override;
@@ -57,6 +59,7 @@ public:
     void AppendVoiceCommands(VoiceCommandSet& set) const override;
 
 protected:
+    void OnEnable() override;
     // The screens hear the same words; the tutorial answers in the next frame, after them,
     // so that what it says is not cut by their replies.
     void OnResultSpeech(const std::string& data) override;

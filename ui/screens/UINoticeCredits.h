@@ -8,6 +8,9 @@
 namespace echogrid::engine::ui {
 class Label;
 }
+namespace echogrid::toolkit {
+class Button;
+}
 
 namespace echogrid {
 
@@ -16,13 +19,14 @@ public:
     engine::ui::Label* title = nullptr;
     std::string titleKey;
     engine::ui::Label* text = nullptr;
+    toolkit::Button* backButton = nullptr;
 
     // Hides the screen.
     void Return();
 
 protected:
     // The base listener step, then the fonts: the plain font for the text, the text
-    // font for the title.
+    // font for the title; the back button takes the skin of the top bar's.
     void OnEnable() override;
     void OnLocalize() override;
     virtual const char* TextKey() const = 0;

@@ -16,6 +16,7 @@
 #include "save/Tweakables.h"
 #include "tests/ui/screens/ScreensFixture.h"
 #include "tutorial/TutoHandler.h"
+#include "ui/screens/ScreenBuild.h"
 #include "ui/screens/ScreenTutoStage.h"
 #include "ui/screens/UIHandler.h"
 #include "ui/toolkit/Button.h"
@@ -175,6 +176,17 @@ TEST_F(ScreenTutoTest, TheContinueButtonMovesToTheNextStep) {
     SceneObject* next = tuto->background->FindChild("TutoNextButton");
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(TapTarget(*next), next);
+    // Readable (it was a white caption on a white face) and clear of the overlay's speak
+    // button, which stands in the top bar here and covered half of it.
+    auto* button = next->GetComponent<toolkit::Button>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(screens::ButtonLabel(button)->color() == button->image->color());
+    SceneObject* speak = tuto->background->FindChild("TutoSpeakButton");
+    ASSERT_NE(speak, nullptr);
+    RunFrames(1);
+    const Rect a = OnScreen(*next);
+    const Rect b = OnScreen(*speak);
+    EXPECT_TRUE(a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y);
     auto* events = EventSystem::Current();
     const Rect r = OnScreen(*next);
     const engine::ui::Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "localization/Localization.h"
 #include "save/Tweakables.h"
 #include "tests/ui/screens/ScreensFixture.h"
+#include "ui/screens/ScreenBuild.h"
 #include "ui/screens/UIHandler.h"
 #include "ui/screens/UISmallScreens.h"
+#include "ui/toolkit/Button.h"
 
 namespace echogrid::testing {
 namespace {
@@ -72,6 +75,9 @@ TEST_F(TextScreensTest, EveryLayoutOpensItsOwnNoticeAndCredits) {
     mode->ShowNotice();
     EXPECT_TRUE(mode->notice->sceneObject().activeInHierarchy());
     EXPECT_EQ(mode->notice->title->text(), Localization::GetText("LEGAL_NOTICE"));
+    // Its back button was a white caption on a white face.
+    ASSERT_NE(mode->notice->backButton, nullptr);
+    EXPECT_FALSE(screens::ButtonLabel(mode->notice->backButton)->color() == mode->notice->backButton->image->color());
     mode->ShowCredits();
     EXPECT_EQ(mode->credit->text->text(), Localization::GetText("CREDITS_CONTENT"));
     // Each layout has its own pair.
