@@ -9,10 +9,12 @@
 #include <speex/speex_preprocess.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <future>
 #include <limits>
@@ -65,11 +67,39 @@ std::string MissingModelFile(const std::filesystem::path& model) {
     return {};
 }
 
+// The POSIX cksum of a file (what `cksum` prints first), or none when it cannot be read.
+std::optional<uint32_t> PosixChecksum(const std::filesystem::path& path) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i << 24;
+            for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    uint32_t crc = 0;
+    uint64_t length = 0;
+    std::vector<char> buffer(1 << 16);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+        const auto got = static_cast<size_t>(in.gcount());
+        for (size_t i = 0; i < got; ++i)
+            crc = (crc << 8) ^ table[((crc >> 24) ^ static_cast<unsigned char>(buffer[i])) & 0xFFu];
+        length += got;
+    }
+    for (uint64_t n = length; n != 0; n >>= 8) crc = (crc << 8) ^ table[((crc >> 24) ^ (n & 0xFFu)) & 0xFFu];
+    return ~crc;
+}
+
 // Why a model should not be loaded ("fr-fr/mdef is not as fetched"), or empty: a file
-// pocketsphinx needs is missing, or one is not the size scripts/fetch-french-model
-// recorded in the model's ".complete" ("SIZE PATH" lines after the address, paths inside
-// `models`). A model without that record is taken as it is. pocketsphinx crashes on some
-// damaged files (a truncated mdef).
+// pocketsphinx needs is missing, or one is not the size, or not the checksum, that
+// scripts/fetch-french-model recorded in the model's ".complete" ("SIZE PATH [CKSUM]"
+// lines after the address, paths inside `models`; older records have no checksum). A
+// model without that record is taken as it is. pocketsphinx crashes on some damaged files
+// (a truncated mdef) and ends the whole process on others (an mdef, means or sendump
+// changed in place).
 std::string ModelDamage(const std::filesystem::path& models, const std::filesystem::path& model) {
     if (std::ifstream manifest(model / ".complete"); manifest) {
         std::string line;
@@ -81,6 +111,7 @@ std::string ModelDamage(const std::filesystem::path& models, const std::filesyst
             if (!(fields >> size >> path)) return ".complete is not as fetched";
             std::error_code ec;
             if (std::filesystem::file_size(models / path, ec) != size || ec) return path + " is not as fetched";
+            if (uint32_t sum = 0; fields >> sum && PosixChecksum(models / path) != sum) return path + " is not as fetched";
         }
     }
     if (const std::string missing = MissingModelFile(model); !missing.empty())

@@ -787,7 +787,9 @@ TEST_F(RecognitionAccuracy, ADamagedFrenchModelIsNotLoaded) {
     };
     const PocketSphinxRecognition::Options defaults;
     const fs::path installed = fs::path(defaults.frenchModelDir) / defaults.frenchAcousticModel;
+    // Changed in place, an mdef of the recorded size had pocketsphinx end the process.
     for (const Case& c : {Case{"cut short", true, "fr-fr/mdef is not as fetched"},
+                          Case{"changed in place", true, "fr-fr/mdef is not as fetched"},
                           Case{"without its mixture weights", false, "fr-fr/sendump is missing"}}) {
         SCOPED_TRACE(c.name);
         const testing::TempFolder scratch;
@@ -802,9 +804,12 @@ TEST_F(RecognitionAccuracy, ADamagedFrenchModelIsNotLoaded) {
             testing::LinkModelWithout(installed, dir / "fr-fr", {"sendump", ".complete"});
         }
         std::ofstream(dir / "fr.dict") << "ligne ll ii gn\n";
+        // "BMDF" is 4 bytes with a cksum of 630447036 ("ligne ll ii gn\n": 15 bytes, no checksum, as
+        // an earlier fetch recorded it).
         if (c.recorded)
             std::ofstream(dir / "fr-fr" / ".complete")
-                << "https://example.invalid/model.tgz\n2016378 fr-fr/mdef\n15 fr.dict\n";
+                << "https://example.invalid/model.tgz\n"
+                << (std::string(c.name) == "cut short" ? "2016378 fr-fr/mdef\n" : "4 fr-fr/mdef 12345\n") << "15 fr.dict\n";
 
         testing::LogCapture log;
         auto options = Pushed();
