@@ -318,7 +318,7 @@ void UIOption::Speaker() {
 void UIOption::OnLocalize() {
     Listener::OnLocalize();
     const UserSave& save = screens::Save();
-    SetKey(title, "VOCAL");
+    SetKey(title, "BTN_OPTIONS");  // the popup's own name, not its "Modes" row's
     SetKey(music, "MUSIC");
     SetKey(bruitage, "SOUND");
     SetKey(vocal, "VOCAL");

@@ -422,6 +422,7 @@ TEST_F(MenusTest, TheOptionsSwitchTheMusicAndTheLanguage) {
     UIOption* option = Layer()->option;
     ASSERT_TRUE(option->sceneObject().activeInHierarchy());
     EXPECT_EQ(handler->popupIndex, EPopup::Option);
+    EXPECT_EQ(option->title->text(), "Options");  // it read "Modes", the name of one of its rows
     EXPECT_TRUE(Has(Heard(), Text("FRENCH")));  // the other language is offered
     EXPECT_EQ(option->musicButton->text(), Text("DEACTIVE"));  // muted at start
     Say("music");
