@@ -46,16 +46,24 @@ std::string DefaultDataFolder(const char* xdgDataHome, const char* home) {
 
 std::string DefaultDataFolder() { return DefaultDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
 
-std::string ChooseDataFolder(int argc, const char* const* argv) {
-    const DataDirFlag flag = ParseDataDirFlag(argc, argv);
-    if (flag.present && flag.error.empty()) return flag.folder;
-    if (flag.present) engine::Log::Error("Files: " + flag.error + "; using the default data folder");
-    std::string folder = DefaultDataFolder();
+std::string DefaultDataFolderOrLocal(const char* xdgDataHome, const char* home) {
+    std::string folder = DefaultDataFolder(xdgDataHome, home);
     if (folder.empty()) {
         engine::Log::Warning("Files: neither XDG_DATA_HOME nor HOME is set; using ./echogrid-data");
         folder = "echogrid-data";
     }
     return folder;
+}
+
+std::string DefaultDataFolderOrLocal() {
+    return DefaultDataFolderOrLocal(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+std::string ChooseDataFolder(int argc, const char* const* argv) {
+    const DataDirFlag flag = ParseDataDirFlag(argc, argv);
+    if (flag.present && flag.error.empty()) return flag.folder;
+    if (flag.present) engine::Log::Error("Files: " + flag.error + "; using the default data folder");
+    return DefaultDataFolderOrLocal();
 }
 
 }  // namespace echogrid::platform

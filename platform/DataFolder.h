@@ -19,6 +19,11 @@ DataDirFlag ParseDataDirFlag(int argc, const char* const* argv);
 std::string DefaultDataFolder(const char* xdgDataHome, const char* home);
 std::string DefaultDataFolder();
 
+// The default, else "echogrid-data" in the working folder, with a warning: never empty,
+// so files never land in the filesystem root.
+std::string DefaultDataFolderOrLocal(const char* xdgDataHome, const char* home);
+std::string DefaultDataFolderOrLocal();
+
 // The folder the front ends use: the flag, else the default, else "./echogrid-data".
 // A bad flag is logged as an error and ignored.
 std::string ChooseDataFolder(int argc, const char* const* argv);

@@ -1,6 +1,7 @@
 #include "app/frontends/GameSetup.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,18 +99,31 @@ GameOptions& StoredOptions() {
 
 }  // namespace
 
+std::string FlagName(const std::string& arg) {
+    const auto equals = arg.find('=');
+    return arg.rfind("--", 0) == 0 && equals != std::string::npos ? arg.substr(0, equals) : arg;
+}
+
+std::optional<std::string> TakeFlagValue(const std::vector<std::string>& args, std::size_t& i) {
+    const std::string flag = FlagName(args[i]);
+    std::optional<std::string> value;
+    if (flag.size() < args[i].size()) value = args[i].substr(flag.size() + 1);
+    else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) value = args[++i];
+    // A missing value must not take the next flag as its own.
+    if (!value || value->empty() || value->rfind("--", 0) == 0) {
+        std::cout << "error: " << flag << " needs a value" << std::endl;
+        return std::nullopt;
+    }
+    return value;
+}
+
 GameOptions ParseGameOptions(const std::vector<std::string>& args) {
     GameOptions options;
-    auto value = [&](std::size_t& i) -> std::optional<std::string> {
-        if (i + 1 >= args.size()) {
-            std::cout << "error: " << args[i] << " needs a value" << std::endl;
-            return std::nullopt;
-        }
-        return args[++i];
-    };
+    auto value = [&](std::size_t& i) { return TakeFlagValue(args, i); };
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        if (flag == "--tty" || flag == "--headless") continue;
+        if (args[i] == "--tty" || args[i] == "--headless") continue;
+        // "--flag=value" names the flag before the "="; flags without a value take no "=".
+        const std::string flag = FlagName(args[i]);
         std::optional<std::string> v;
         if (flag == "--data-dir") {
             if ((v = value(i))) options.dataDir = *v;
@@ -128,7 +142,7 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
                 if (*v == "NoFill" || *v == "HouseAds") options.ads = *v;
                 else std::cout << "error: --ads takes NoFill or HouseAds, not " << *v << std::endl;
             }
-        } else if (flag == "--tutorial" || flag == "--no-tutorial") {
+        } else if ((flag == "--tutorial" || flag == "--no-tutorial") && flag == args[i]) {
             options.tutorial = flag == "--tutorial";
         } else if (flag == "--lang") {
             if ((v = value(i))) {
@@ -145,14 +159,14 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
             }
         } else if (flag == "--seed") {
             if ((v = value(i))) {
-                try {
-                    options.seed = static_cast<uint32_t>(std::stoul(*v));
-                } catch (const std::exception&) {
-                    std::cout << "error: --seed takes a whole number, not " << *v << std::endl;
-                }
+                uint32_t seed = 0;
+                const char* end = v->data() + v->size();
+                const auto [at, error] = std::from_chars(v->data(), end, seed);
+                if (error == std::errc() && at == end) options.seed = seed;
+                else std::cout << "error: --seed takes a whole number from 0 to 4294967295, not " << *v << std::endl;
             }
         } else {
-            std::cout << "error: unknown argument " << flag << std::endl;
+            std::cout << "error: unknown argument " << args[i] << std::endl;
         }
     }
     if (options.contentDir.empty()) {
@@ -160,6 +174,14 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
         options.contentDir = env && *env ? env : ECHOGRID_DEFAULT_CONTENT_DIR;
     }
     return options;
+}
+
+bool CheckContentFolder(const GameOptions& options) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(options.contentDir + "/localization.txt", ec)) return true;
+    std::cout << "error: the content folder " << options.contentDir
+              << " has no localization.txt; name the game's content folder with --content-dir DIR" << std::endl;
+    return false;
 }
 
 std::string SystemLocale() {

@@ -35,7 +35,18 @@ struct GameOptions {
 };
 
 // Parses the game's flags after the front-end flag; bad ones print an error line and are skipped.
+// A flag's value follows it ("--seed 7") or its "=" ("--seed=7").
 GameOptions ParseGameOptions(const std::vector<std::string>& args);
+
+// "--name" of "--name=value"; any other argument as it is.
+std::string FlagName(const std::string& arg);
+// The value of the flag at args[i], from after its "=" or the next argument (then i moves
+// onto it). Missing, empty or itself a flag ("--..."): an error line and nullopt.
+std::optional<std::string> TakeFlagValue(const std::vector<std::string>& args, std::size_t& i);
+
+// False, with an error line naming the folder, when the content folder has no
+// localization table: the game would start silent and empty.
+bool CheckContentFolder(const GameOptions& options);
 
 // Registers "Start" and "MainUI". The main scene builds the screens (and the first-start
 // tutorial unless options.tutorial is false); with a grid file

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -179,13 +180,27 @@ private:
     std::unique_ptr<engine::Runtime> runtime_;
 };
 
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int) { stopSignal = 1; }
+
+// Ctrl-C or a SIGTERM ends the terminal game as ":quit" does. Installed before espeak's
+// output starts SDL audio, which takes only signals left at their default for a quit
+// event that only the window reads.
+void StopOnSignals() {
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+}
+
 }  // namespace
 
 int RunTty(const std::vector<std::string>& args) {
     LogToStandardError();
     GameOptions options = ParseGameOptions(args);
-    if (options.dataDir.empty()) options.dataDir = platform::DefaultDataFolder();  // a player's own progress
+    if (!CheckContentFolder(options)) return 2;
+    if (options.dataDir.empty()) options.dataDir = platform::DefaultDataFolderOrLocal();  // a player's own progress
     options.deviceLocale = SystemLocale();  // a player's terminal speaks their language at first start
+    StopOnSignals();
     std::unique_ptr<platform::EspeakSpeechSynthesis> voice;
     {
         auto espeak = std::make_unique<platform::EspeakSpeechSynthesis>();
@@ -196,13 +211,18 @@ int RunTty(const std::vector<std::string>& args) {
     std::cout << "Type what you say; :press NAME, :tap LINE COLUMN, :dump, :quit run commands." << std::endl;
     platform::StdinLineSource input;
     std::string shown;
+    bool commanded = false;
+    bool ticked = true;
     auto last = std::chrono::steady_clock::now();
-    while (!game.quit()) {
+    auto lastRead = last - std::chrono::seconds(1);
+    // The end of input quits as ":quit" does.
+    while (!game.quit() && stopSignal == 0 && !input.Exhausted()) {
         if (auto line = input.TakeLine()) {
             if (!line->empty() && (*line)[0] == ':')
                 game.Run(line->substr(1));
             else if (!line->empty())
                 game.Run("say " + *line);
+            commanded = true;
         }
         const auto now = std::chrono::steady_clock::now();
         const int frames = static_cast<int>(std::chrono::duration<double>(now - last).count() / kFrame);
@@ -210,12 +230,19 @@ int RunTty(const std::vector<std::string>& args) {
             game.Frames(std::min(frames, 6));
             last += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(frames * kFrame));
+            ticked = true;
         }
+        // Reading the screen lays it out and hit-tests every label, and it changes only in
+        // frames and commands: at once after a command, at most ten times a second otherwise.
         // The timer ticks every second: the screen is printed again only when the rest changes.
-        std::string text = ScreenAsText(false);
-        if (text != shown) {
-            std::cout << ScreenAsText(true) << std::flush;
-            shown = std::move(text);
+        if (commanded || (ticked && now - lastRead >= std::chrono::milliseconds(100))) {
+            std::string text = ScreenAsText(false);
+            if (text != shown) {
+                std::cout << ScreenAsText(true) << std::flush;
+                shown = std::move(text);
+            }
+            commanded = ticked = false;
+            lastRead = now;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -229,14 +256,25 @@ int RunHeadless(const std::vector<std::string>& args) {
     if (!options.tutorial) options.tutorial = false;
     std::ifstream script;
     if (!options.scriptFile.empty()) {
-        script.open(options.scriptFile);
-        if (!script) std::cout << "error: cannot read the script " << options.scriptFile << std::endl;
+        // A folder opens as a stream that reads nothing.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.scriptFile, ec)) script.open(options.scriptFile);
+        if (!script.is_open()) {
+            std::cout << "error: cannot read the script " << options.scriptFile << std::endl;
+            return 2;
+        }
     }
+    if (!CheckContentFolder(options)) return 2;
     std::istream& in = script.is_open() ? static_cast<std::istream&>(script) : std::cin;
     HeadlessGame game(options, AdsSettings::kNoFillBackend);
     game.WaitForFirstScreen();
     std::string line;
-    while (!game.quit() && std::getline(in, line)) game.Run(line);
+    for (bool first = true; !game.quit() && std::getline(in, line); first = false) {
+        // Scripts saved on Windows: a byte-order mark first, "\r\n" line ends.
+        if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        game.Run(line);
+    }
     return 0;
 }
 

@@ -41,12 +41,18 @@ int RunWindow(const std::vector<std::string>& args) {
     std::vector<std::string> gameArgs;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--typed-speech") typedSpeech = true;
-        else if (arg == "--print-layout") printLayout = true;
-        else if (arg == "--french-model" && i + 1 < args.size()) frenchModel = args[++i] == "none" ? "" : args[i];
-        else gameArgs.push_back(arg);
+        if (arg == "--typed-speech") {
+            typedSpeech = true;
+        } else if (arg == "--print-layout") {
+            printLayout = true;
+        } else if (FlagName(arg) == "--french-model") {
+            if (auto folder = TakeFlagValue(args, i)) frenchModel = *folder == "none" ? "" : *folder;
+        } else {
+            gameArgs.push_back(arg);
+        }
     }
     GameOptions options = ParseGameOptions(gameArgs);
+    if (!CheckContentFolder(options)) return 2;
     auto window = engine::render::SdlWindow::Open("EchoGrid", 540, 960);
     if (!window) {
         std::cout << "error: no window can be opened here; use --tty or --headless" << std::endl;
@@ -54,7 +60,7 @@ int RunWindow(const std::vector<std::string>& args) {
     }
     window->renderer().SetSpriteFolder(options.contentDir);  // sprite names are relative to content/
     // A player's progress lives in the XDG data folder unless --data-dir says otherwise.
-    const std::string dataDir = options.dataDir.empty() ? platform::DefaultDataFolder() : options.dataDir;
+    const std::string dataDir = options.dataDir.empty() ? platform::DefaultDataFolderOrLocal() : options.dataDir;
     platform::DiskFileSystem files(dataDir);
     platform::JsonPreferences prefs(files);
     platform::CurlHttpClient http;

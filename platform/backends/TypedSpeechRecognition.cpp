@@ -29,10 +29,21 @@ std::optional<std::string> QueuedLineSource::TakeLine() {
     return line;
 }
 
+void QueuedLineSource::Close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+}
+
+bool QueuedLineSource::Exhausted() {
+    std::lock_guard lock(mutex_);
+    return closed_ && lines_.empty();
+}
+
 StdinLineSource::StdinLineSource() : lines_(std::make_shared<QueuedLineSource>()) {
     std::thread([lines = lines_] {
         std::string line;
         while (std::getline(std::cin, line)) lines->Push(line);
+        lines->Close();
     }).detach();
 }
 

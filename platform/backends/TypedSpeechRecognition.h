@@ -24,10 +24,15 @@ class QueuedLineSource : public ILineSource {
 public:
     void Push(std::string line);
     std::optional<std::string> TakeLine() override;
+    // No line will follow those already pushed.
+    void Close();
+    // Closed, and every line taken.
+    bool Exhausted();
 
 private:
     std::mutex mutex_;
     std::deque<std::string> lines_;
+    bool closed_ = false;
 };
 
 // Lines read from standard input by a background reader.
@@ -35,6 +40,8 @@ class StdinLineSource : public ILineSource {
 public:
     StdinLineSource();
     std::optional<std::string> TakeLine() override;
+    // Standard input has ended and every line it gave was taken.
+    bool Exhausted() { return lines_->Exhausted(); }
 
 private:
     // The reader may be blocked in a read at exit; it holds its own share of the lines.

@@ -2,16 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <memory>
+#include <thread>
 #include <ostream>
 #include <random>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -243,6 +248,29 @@ TEST(HeadlessGame, BadCommandsPrintAnErrorAndTheRunGoesOn) {
     EXPECT_EQ(std::count_if(run.speech.begin(), run.speech.end(),
                             [](const std::string& s) { return s.find("Please say it again") != std::string::npos; }),
               1);
+}
+
+// A script saved on Windows, with a byte-order mark and "\r\n" line ends, plays as the
+// same script saved here.
+TEST(HeadlessGame, AScriptWithWindowsLineEndsAndAByteOrderMarkPlaysTheSame) {
+    const std::string name = "menus_first_run_sighted_en.txt";
+    const auto converted =
+        std::filesystem::temp_directory_path() / ("echogrid-crlf-" + std::to_string(::getpid()) + ".txt");
+    {
+        std::ifstream in(std::string(ECHOGRID_SOURCE_DIR) + "/tests/app/headless/" + name);
+        std::ofstream out(converted, std::ios::binary);
+        out << "\xEF\xBB\xBF";
+        for (std::string line; std::getline(in, line);) out << line << "\r\n";
+    }
+    const std::string flags = "--lang en --seed 7";
+    const ScriptRun original = RunScript(name, flags);
+    const auto dataDir = converted.string() + ".data";
+    const ScriptRun windows = RunScriptIn(dataDir, converted.string(), flags);
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::remove(converted);
+    ASSERT_EQ(original.dumps.size(), 4u);
+    EXPECT_TRUE(windows.errors.empty()) << windows.errors.front();
+    EXPECT_EQ(windows.dumps, original.dumps);
 }
 
 // ---------------------------------------------------------------- random play
@@ -566,6 +594,139 @@ TEST(TtyGame, AFirstStartSpeaksTheTerminalsLanguage) {
         std::filesystem::remove(errFile);
         std::filesystem::remove(outFile);
     }
+}
+
+namespace {
+
+// How a front end run ended: its exit code (128 + the signal when one ended it; -1 when
+// it was still running at the deadline, then killed) and what it printed.
+struct Ended {
+    int exitCode = -1;
+    std::string output;
+};
+
+struct EndingCase {
+    const char* what;
+    std::vector<std::string> args;         // after the executable
+    std::vector<std::string> environment;  // "NAME=value" is set, "NAME" unset
+    bool stdinHeldOpen = false;            // a pipe nobody writes to, else /dev/null
+    int signal = 0;                        // sent once the prompt is printed
+    int exitCode = 0;
+    std::string printed;                   // a part of what it prints
+    std::string folderMade;                // a folder it makes in its working folder
+};
+
+// The first line of the terminal, and of the window with typed speech.
+constexpr const char* kPrompt = "Type what you say";
+
+Ended RunUntilItEnds(const EndingCase& c, const std::filesystem::path& workDir, std::chrono::seconds limit) {
+    Ended ended;
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) return ended;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(workDir.c_str()) != 0) ::_exit(126);
+        for (const std::string& entry : c.environment) {
+            const auto equals = entry.find('=');
+            if (equals == std::string::npos) ::unsetenv(entry.c_str());
+            else ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+        }
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(c.stdinHeldOpen ? in[0] : null, 0);
+        ::dup2(out[1], 1);
+        ::dup2(null, 2);
+        for (int fd : {in[0], in[1], out[0], out[1], null}) ::close(fd);
+        std::vector<std::string> args = {ECHOGRID_EXECUTABLE};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto readSome = [&](int waitMs) {
+        pollfd readable{out[0], POLLIN, 0};
+        if (::poll(&readable, 1, waitMs) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n > 0) ended.output.append(buffer, static_cast<size_t>(n));
+        return n > 0;
+    };
+    bool signalled = false;
+    bool exited = false;
+    int status = 0;
+    while (!(exited = ::waitpid(pid, &status, WNOHANG) == pid)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            break;
+        }
+        if (!readSome(20)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (c.signal != 0 && !signalled && ended.output.find(kPrompt) != std::string::npos) {
+            ::kill(pid, c.signal);
+            signalled = true;
+        }
+    }
+    while (readSome(100)) {
+    }
+    if (exited) ended.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ::close(in[1]);
+    ::close(out[0]);
+    return ended;
+}
+
+}  // namespace
+
+// Every front end ends by itself, with a code that says how: at the end of the terminal's
+// input, on Ctrl-C or SIGTERM even with a sound output running, and at once, without a
+// game, when its script or its content cannot be read. Without HOME the window keeps its
+// files in the working folder, not in the filesystem root.
+TEST(FrontEnds, EachEndsByItselfWithACodeThatSaysHow) {
+    const auto workDir = std::filesystem::temp_directory_path() / ("echogrid-ends-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(workDir);
+    std::filesystem::create_directories(workDir);
+    const std::string data = (workDir / "data").string();
+    const std::string noContent = (workDir / "no-content").string();
+    const std::vector<std::string> offline = {"--backoffice", "http://127.0.0.1:9/"};
+    const auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), offline.begin(), offline.end());
+        return args;
+    };
+    const std::string noScript = "error: cannot read the script ";
+    const std::string badContent = "error: the content folder " + noContent + " has no localization.txt";
+    const EndingCase cases[] = {
+        {"tty, input at /dev/null", with({"--tty", "--data-dir", data}), {}, false, 0, 0, kPrompt, ""},
+        {"tty, SIGTERM with a sound output", with({"--tty", "--data-dir", data}), {"SDL_AUDIODRIVER=dummy"}, true,
+         SIGTERM, 0, kPrompt, ""},
+        {"tty, Ctrl-C with a sound output", with({"--tty", "--data-dir", data}), {"SDL_AUDIODRIVER=dummy"}, true,
+         SIGINT, 0, kPrompt, ""},
+        {"window, SIGTERM with neither HOME nor XDG_DATA_HOME", with({"--typed-speech"}),
+         {"HOME", "XDG_DATA_HOME", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, true, SIGTERM, 0, kPrompt,
+         "echogrid-data"},
+        {"headless, a missing script", with({"--headless", "--data-dir", data, "--script", "missing.txt"}), {}, true,
+         0, 2, noScript + "missing.txt", ""},
+        {"headless, a folder as script", with({"--headless", "--data-dir", data, "--script", workDir.string()}), {},
+         true, 0, 2, noScript + workDir.string(), ""},
+        {"tty, a missing content folder", with({"--tty", "--data-dir", data, "--content-dir", noContent}), {}, false,
+         0, 2, badContent, ""},
+        {"headless, a bad ECHOGRID_CONTENT_DIR", with({"--headless", "--data-dir", data}),
+         {"ECHOGRID_CONTENT_DIR=" + noContent}, false, 0, 2, badContent, ""},
+        {"window, a missing content folder", with({"--data-dir", data, "--content-dir", noContent}),
+         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, false, 0, 2, badContent, ""},
+    };
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ended ended = RunUntilItEnds(c, workDir, std::chrono::seconds(6));
+        EXPECT_EQ(ended.exitCode, c.exitCode) << ended.output;
+        EXPECT_NE(ended.output.find(c.printed), std::string::npos) << ended.output;
+        if (!c.folderMade.empty()) {
+            EXPECT_TRUE(std::filesystem::is_directory(workDir / c.folderMade)) << c.folderMade;
+        }
+    }
+    std::filesystem::remove_all(workDir);
 }
 
 #ifdef ECHOGRID_BACKOFFICE_EXE

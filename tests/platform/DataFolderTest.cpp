@@ -56,6 +56,15 @@ TEST(DataFolder, DefaultFollowsXdgRules) {
     }
 }
 
+// Files must never resolve against the filesystem root.
+TEST(DataFolder, WithNeitherXdgNorHomeTheWorkingFolderIsUsed) {
+    testing::LogCapture log;
+    EXPECT_EQ(DefaultDataFolderOrLocal(nullptr, nullptr), "echogrid-data");
+    EXPECT_EQ(DefaultDataFolderOrLocal("relative", ""), "echogrid-data");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "neither XDG_DATA_HOME nor HOME is set"));
+    EXPECT_EQ(DefaultDataFolderOrLocal(nullptr, "/home/ana"), "/home/ana/.local/share/echogrid");
+}
+
 TEST(DataFolder, FlagOverridesDefaultAndBadFlagFallsBack) {
     testing::TempFolder tmp;
     const std::string wanted = tmp / "override/data";
