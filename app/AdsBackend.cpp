@@ -10,8 +10,7 @@
 
 namespace echogrid {
 
-std::unique_ptr<platform::IAds> MakeAdsBackend(const std::string& choice, platform::IFileSystem& files,
-                                               std::optional<ELang> language) {
+std::unique_ptr<platform::IAds> MakeAdsBackend(const std::string& choice, platform::IFileSystem& files) {
     const AdsSettings settings = AdsSettings::Load();
     const std::string& name = choice.empty() ? settings.backend : choice;
     if (name == AdsSettings::kHouseAdsBackend) {
@@ -23,7 +22,8 @@ std::unique_ptr<platform::IAds> MakeAdsBackend(const std::string& choice, platfo
             list = AdsSettings().houseAdsFile;
         }
         auto house = std::make_unique<platform::HouseAds>(files, SettingsAssets::ContentFolder() + "/" + list);
-        if (language) house->SetLanguage(*language == ELang::French ? "fr" : "en");
+        // Not pinned to the starting language: the interstitial stayed in it after the
+        // player switched in the options.
         engine::Log::Info("Ads: house ads from " + list);
         return house;
     }

@@ -65,7 +65,7 @@ public:
         engine::ui::Canvas::SetScreenSize(options.width, options.height);
         device_.screenResized.Add([](int32_t w, int32_t h) { engine::ui::Canvas::SetScreenSize(w, h); });
         PrepareContent(options);
-        ads_ = MakeAdsBackend(options.ads.empty() ? ads : options.ads, files_, options.lang);
+        ads_ = MakeAdsBackend(options.ads.empty() ? ads : options.ads, files_);
         InstallAds(ads_.get());
         RegisterGameScenes(options);
         engine::SceneManager::LoadSceneAsync("Start");

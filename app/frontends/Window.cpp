@@ -84,7 +84,7 @@ int RunWindow(const std::vector<std::string>& args) {
         engine::ui::Canvas::SetScreenSize(device.ScreenWidth(), device.ScreenHeight());
         PrepareContent(options);
         // The backend the ads settings name, unless --ads names one.
-        const auto ads = MakeAdsBackend(options.ads, files, options.lang);
+        const auto ads = MakeAdsBackend(options.ads, files);
         InstallAds(ads.get());
         RegisterGameScenes(options);
         engine::SceneManager::LoadSceneAsync("Start");

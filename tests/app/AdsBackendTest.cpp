@@ -61,7 +61,7 @@ TEST_F(AdsBackendTest, TheFlagOrElseTheSettingsPickTheBackend) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.settings) + " / " + c.choice);
         Settings(c.settings);
-        auto ads = MakeAdsBackend(c.choice, platform.files, ELang::English);
+        auto ads = MakeAdsBackend(c.choice, platform.files);
         ASSERT_NE(ads, nullptr);
         EXPECT_EQ(dynamic_cast<platform::HouseAds*>(ads.get()) != nullptr, c.house);
         EXPECT_EQ(dynamic_cast<platform::NoFillAds*>(ads.get()) != nullptr, !c.house);
@@ -73,13 +73,17 @@ TEST_F(AdsBackendTest, TheFlagOrElseTheSettingsPickTheBackend) {
 TEST_F(AdsBackendTest, AHouseAdsListOutsideTheContentFolderIsNotRead) {
     platform.files.SetFile("/secret.json", R"({"type": "HouseAds", "ads": []})");
     Settings("HouseAds", "../secret.json");
-    auto ads = MakeAdsBackend("", platform.files, ELang::French);
+    auto ads = MakeAdsBackend("", platform.files);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "not inside the content folder"));
-    // The bundled list instead, in the asked language.
+    // The bundled list instead, in the player's language as it changes (it stayed in the
+    // starting one after a switch in the options).
     EXPECT_FALSE(NativeTitle(*ads).empty());
     auto* house = dynamic_cast<platform::HouseAds*>(ads.get());
     ASSERT_NE(house, nullptr);
-    EXPECT_EQ(house->Language(), "fr");
+    for (const auto& [stored, language] : {std::pair{"French", "fr"}, std::pair{"English", "en"}}) {
+        platform.prefs.Set("Lang", stored);
+        EXPECT_EQ(house->Language(), language);
+    }
 }
 
 TEST_F(AdsBackendTest, InstallingTheBackendKeepsTheOtherServices) {
