@@ -1,6 +1,12 @@
 #include "platform/DataFolder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "engine/Log.h"
@@ -64,6 +70,22 @@ std::string ChooseDataFolder(int argc, const char* const* argv) {
     if (flag.present && flag.error.empty()) return flag.folder;
     if (flag.present) engine::Log::Error("Files: " + flag.error + "; using the default data folder");
     return DefaultDataFolderOrLocal();
+}
+
+DataFolderLock::DataFolderLock(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    fd_ = ::open((std::filesystem::path(folder) / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        heldElsewhere_ = errno == EWOULDBLOCK;
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+DataFolderLock::~DataFolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
 }
 
 }  // namespace echogrid::platform

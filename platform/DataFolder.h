@@ -28,4 +28,24 @@ std::string DefaultDataFolderOrLocal();
 // A bad flag is logged as an error and ignored.
 std::string ChooseDataFolder(int argc, const char* const* argv);
 
+// Held by a run of the game on its data folder (an advisory lock on its ".lock", which
+// the system lets go when the process ends): a second copy on the same folder would
+// save its own progress over the first one's.
+class DataFolderLock {
+public:
+    // Makes the folder when it is missing.
+    explicit DataFolderLock(const std::string& folder);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+    // Another process holds the folder. A folder that cannot take a lock file (read-only)
+    // is not held by anyone: its saves fail and say so anyway.
+    bool HeldElsewhere() const { return heldElsewhere_; }
+
+private:
+    int fd_ = -1;
+    bool heldElsewhere_ = false;
+};
+
 }  // namespace echogrid::platform

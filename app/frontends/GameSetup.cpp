@@ -184,6 +184,13 @@ bool CheckContentFolder(const GameOptions& options) {
     return false;
 }
 
+bool FolderInUse(const platform::DataFolderLock& lock, const std::string& folder) {
+    if (!lock.HeldElsewhere()) return false;
+    std::cout << "error: another copy of EchoGrid is playing from the data folder " << folder
+              << "; close it, or give this one another --data-dir" << std::endl;
+    return true;
+}
+
 std::string SystemLocale() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);

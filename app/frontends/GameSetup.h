@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/Enums.h"
+#include "platform/DataFolder.h"
 
 namespace echogrid {
 
@@ -47,6 +48,10 @@ std::optional<std::string> TakeFlagValue(const std::vector<std::string>& args, s
 // False, with an error line naming the folder, when the content folder has no
 // localization table: the game would start silent and empty.
 bool CheckContentFolder(const GameOptions& options);
+
+// True, after an "error:" line, when another copy of the game holds `folder`: the two
+// would save over each other's progress.
+bool FolderInUse(const platform::DataFolderLock& lock, const std::string& folder);
 
 // Registers "Start" and "MainUI". The main scene builds the screens (and the first-start
 // tutorial unless options.tutorial is false); with a grid file

@@ -199,6 +199,8 @@ int RunTty(const std::vector<std::string>& args) {
     GameOptions options = ParseGameOptions(args);
     if (!CheckContentFolder(options)) return 2;
     if (options.dataDir.empty()) options.dataDir = platform::DefaultDataFolderOrLocal();  // a player's own progress
+    const platform::DataFolderLock lock(options.dataDir);
+    if (FolderInUse(lock, options.dataDir)) return 3;
     options.deviceLocale = SystemLocale();  // a player's terminal speaks their language at first start
     StopOnSignals();
     std::unique_ptr<platform::EspeakSpeechSynthesis> voice;
@@ -265,6 +267,9 @@ int RunHeadless(const std::vector<std::string>& args) {
         }
     }
     if (!CheckContentFolder(options)) return 2;
+    if (options.dataDir.empty()) options.dataDir = "./echogrid-data";
+    const platform::DataFolderLock lock(options.dataDir);
+    if (FolderInUse(lock, options.dataDir)) return 3;
     std::istream& in = script.is_open() ? static_cast<std::istream&>(script) : std::cin;
     HeadlessGame game(options, AdsSettings::kNoFillBackend);
     game.WaitForFirstScreen();

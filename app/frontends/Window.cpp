@@ -53,14 +53,16 @@ int RunWindow(const std::vector<std::string>& args) {
     }
     GameOptions options = ParseGameOptions(gameArgs);
     if (!CheckContentFolder(options)) return 2;
+    // A player's progress lives in the XDG data folder unless --data-dir says otherwise.
+    const std::string dataDir = options.dataDir.empty() ? platform::DefaultDataFolderOrLocal() : options.dataDir;
+    const platform::DataFolderLock lock(dataDir);
+    if (FolderInUse(lock, dataDir)) return 3;
     auto window = engine::render::SdlWindow::Open("EchoGrid", 540, 960);
     if (!window) {
         std::cout << "error: no window can be opened here; use --tty or --headless" << std::endl;
         return 2;
     }
     window->renderer().SetSpriteFolder(options.contentDir);  // sprite names are relative to content/
-    // A player's progress lives in the XDG data folder unless --data-dir says otherwise.
-    const std::string dataDir = options.dataDir.empty() ? platform::DefaultDataFolderOrLocal() : options.dataDir;
     platform::DiskFileSystem files(dataDir);
     platform::JsonPreferences prefs(files);
     platform::CurlHttpClient http;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "model/VoiceCommandData.h"
+#include "platform/DataFolder.h"
 #include "nlohmann/json.hpp"
 #include "tests/app/ShownState.h"
 #include "tests/online/BackOfficeProcess.h"
@@ -724,6 +725,23 @@ TEST(FrontEnds, EachEndsByItselfWithACodeThatSaysHow) {
         EXPECT_NE(ended.output.find(c.printed), std::string::npos) << ended.output;
         if (!c.folderMade.empty()) {
             EXPECT_TRUE(std::filesystem::is_directory(workDir / c.folderMade)) << c.folderMade;
+        }
+    }
+    // While another copy plays from the folder (here this test holds it), none starts.
+    {
+        const echogrid::platform::DataFolderLock held(data);
+        const std::string inUse = "error: another copy of EchoGrid is playing from the data folder " + data;
+        const EndingCase busy[] = {
+            {"tty, the folder in use", with({"--tty", "--data-dir", data}), {}, false, 0, 3, inUse, ""},
+            {"headless, the folder in use", with({"--headless", "--data-dir", data}), {}, false, 0, 3, inUse, ""},
+            {"window, the folder in use", with({"--data-dir", data}), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+             false, 0, 3, inUse, ""},
+        };
+        for (const EndingCase& c : busy) {
+            SCOPED_TRACE(c.what);
+            const Ended ended = RunUntilItEnds(c, workDir, std::chrono::seconds(6));
+            EXPECT_EQ(ended.exitCode, c.exitCode) << ended.output;
+            EXPECT_NE(ended.output.find(c.printed), std::string::npos) << ended.output;
         }
     }
     std::filesystem::remove_all(workDir);

@@ -83,5 +83,19 @@ TEST(DataFolder, FlagOverridesDefaultAndBadFlagFallsBack) {
     EXPECT_EQ(fallback, expected);
 }
 
+// Two copies of the game on one folder saved over each other's progress.
+TEST(DataFolder, OneRunAtATimeHoldsAFolder) {
+    testing::TempFolder tmp;
+    const std::string folder = tmp.Path() + "/new";  // made when missing
+    {
+        DataFolderLock first(folder);
+        EXPECT_FALSE(first.HeldElsewhere());
+        DataFolderLock second(folder);
+        EXPECT_TRUE(second.HeldElsewhere());
+    }
+    DataFolderLock again(folder);  // let go with its holder
+    EXPECT_FALSE(again.HeldElsewhere());
+}
+
 }  // namespace
 }  // namespace echogrid::platform
