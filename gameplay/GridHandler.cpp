@@ -391,6 +391,9 @@ void GridHandler::LoadSave(GridSavedData& savedData) {
                                      std::to_string(savedData._elapsedTime) + " s and " +
                                      std::to_string(savedData._revealedWordsNb) + " words revealed; taken as " +
                                      std::to_string(elapsed) + " s and " + std::to_string(revealed));
+            // Into the record too: the resume screen reads and speaks it.
+            savedData._elapsedTime = elapsed;
+            savedData._revealedWordsNb = revealed;
             _elapsedTime = static_cast<float>(elapsed);
             _revealedWordsNb = revealed;
             if (_gridData) {

@@ -1,5 +1,7 @@
 #include "model/GridValidator.h"
 
+#include <utf8proc.h>
+
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -19,15 +21,12 @@ std::string Describe(const std::vector<GridWordData>& words, std::size_t index) 
 // A control or formatting character (Unicode Cc, Cf): nobody can say or type it, and a
 // hint would speak nothing for its cell. `character` is one valid UTF-8 character.
 bool IsInvisible(std::string_view character) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(character[i]); };
-    char32_t c = 0;
-    if (character.size() == 1) c = byte(0);
-    else if (character.size() == 2) c = (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
-    else if (character.size() == 3) c = (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
-    else return false;  // nothing above U+FFFF is listed below
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || (c >= 0x600 && c <= 0x605) || c == 0x61C ||
-           c == 0x6DD || c == 0x70F || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
+    utf8proc_int32_t c = 0;
+    if (utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(character.data()),
+                         static_cast<utf8proc_ssize_t>(character.size()), &c) <= 0)
+        return false;
+    const utf8proc_category_t category = utf8proc_category(c);
+    return category == UTF8PROC_CATEGORY_CC || category == UTF8PROC_CATEGORY_CF;
 }
 
 // Who claimed a cell first, per direction, and the letter it put there.

@@ -253,7 +253,7 @@ TEST_F(GridProgressTest, ARecordsCountersAreKeptToWhatPlayCanReach) {
         EXPECT_FLOAT_EQ(grid->ElapsedTime(), c.elapsedAfter);
         EXPECT_EQ(grid->RevealedWordsNb(), c.revealedAfter);
         EXPECT_EQ(log.Contains(LogLevel::Warning, "Error with save, grid 7 had"), c.logged);
-        grid->SaveCurrentGrid();
+        // The record as the resume screen shows and reads it.
         EXPECT_EQ(record->_elapsedTime, static_cast<int32_t>(c.elapsedAfter));
         EXPECT_EQ(record->_revealedWordsNb, c.revealedAfter);
     }

@@ -68,6 +68,8 @@ TEST(GridValidator, EachFaultGivesItsProblem) {
          "a control or formatting character"},
         {"right-to-left override", [](GridData& g) { g._wordsDatas.push_back(MakeWord(9, "\u202E", 1, 3, E_WordDirection::Vertical)); },
          "a control or formatting character"},
+        {"tag letter", [](GridData& g) { g._wordsDatas.push_back(MakeWord(9, "\U000E0041", 1, 3, E_WordDirection::Vertical)); },
+         "a control or formatting character"},
     };
     for (const Case& c : cases) {
         GridData grid = MakeSmallGrid();

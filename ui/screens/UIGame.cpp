@@ -190,11 +190,6 @@ void UIGame::Init(bool afterOrientationChange) {
         } else {
             screens::ResetSentence();
         }
-    } else if (navigation == ESpeechMode::Total && _gridHandlerRef->HasWordToBeFound()) {
-        // The full voice mode has no touch to pick a word (it may just have been chosen in
-        // the options): one is selected as on entry, unless an open one already is.
-        const GridWordData* selected = _gridHandlerRef->CurrentWordData();
-        if (selected == nullptr || selected->_state != E_WordState::NotFound) _gridHandlerRef->SelectNextWord(false);
     }
     HideWordFx();
     const GridWordData* word = _gridHandlerRef->CurrentWordData();

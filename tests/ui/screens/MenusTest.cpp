@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -284,13 +283,9 @@ TEST_F(MenusTest, GridsComeInPanelsOfNineWithTheirBestScoreAsStars) {
     // The simplified style, for partially sighted players: the stars were gold on its
     // yellow buttons (a contrast of 1.1 to 1); at least 3 to 1 here.
     ASSERT_EQ(Tweakables::Instance().save.graphMode, ESpeechMode::Sans);
-    const auto luminance = [](engine::ui::Color c) {
-        const auto channel = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
-        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
-    };
-    const float star = luminance(button->stars[0]->GetComponent<engine::ui::Image>()->color());
-    const float face = luminance(UISkinSO::Current().sizeChoiceButtonColor);
-    EXPECT_GE((std::max(star, face) + 0.05f) / (std::min(star, face) + 0.05f), 3.0f);
+    EXPECT_GE(ContrastRatio(button->stars[0]->GetComponent<engine::ui::Image>()->color(),
+                            UISkinSO::Current().sizeChoiceButtonColor),
+              3.0f);
 }
 
 TEST_F(MenusTest, TheGridCursorStopsAtBothEndsAndPlaysTheGridUnderIt) {

@@ -180,7 +180,8 @@ TEST_F(ScreenTutoTest, TheContinueButtonMovesToTheNextStep) {
     // button, which stands in the top bar here and covered half of it.
     auto* button = next->GetComponent<toolkit::Button>();
     ASSERT_NE(button, nullptr);
-    EXPECT_FALSE(screens::ButtonLabel(button)->color() == button->image->color());
+    ASSERT_EQ(Tweakables::Instance().save.graphMode, ESpeechMode::Sans);  // the simplified style
+    EXPECT_GE(ContrastRatio(screens::ButtonLabel(button)->color(), button->image->color()), 3.0f);
     SceneObject* speak = tuto->background->FindChild("TutoSpeakButton");
     ASSERT_NE(speak, nullptr);
     RunFrames(1);

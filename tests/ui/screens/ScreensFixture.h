@@ -4,11 +4,14 @@
 // commands, on the virtual clock. Speech ends by itself at the next frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/SceneObject.h"
+#include "engine/ui/Geometry.h"
 #include "gameplay/GameplayPorts.h"
 #include "model/Enums.h"
 #include "platform/doubles/FakePlatform.h"
@@ -26,6 +29,18 @@ struct GridData;
 }  // namespace echogrid
 
 namespace echogrid::testing {
+
+// The contrast ratio of two colours (relative luminance, 1 to 21); 3 is the least for a
+// control and its caption to be told apart by a partially sighted player.
+inline float ContrastRatio(engine::ui::Color a, engine::ui::Color b) {
+    const auto luminance = [](engine::ui::Color c) {
+        const auto channel = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+    };
+    const float x = luminance(a);
+    const float y = luminance(b);
+    return (std::max(x, y) + 0.05f) / (std::min(x, y) + 0.05f);
+}
 
 class ScreensTest : public EngineTest {
 protected:

@@ -77,7 +77,10 @@ TEST_F(TextScreensTest, EveryLayoutOpensItsOwnNoticeAndCredits) {
     EXPECT_EQ(mode->notice->title->text(), Localization::GetText("LEGAL_NOTICE"));
     // Its back button was a white caption on a white face.
     ASSERT_NE(mode->notice->backButton, nullptr);
-    EXPECT_FALSE(screens::ButtonLabel(mode->notice->backButton)->color() == mode->notice->backButton->image->color());
+    ASSERT_EQ(Tweakables::Instance().save.graphMode, ESpeechMode::Sans);  // the simplified style
+    EXPECT_GE(ContrastRatio(screens::ButtonLabel(mode->notice->backButton)->color(),
+                            mode->notice->backButton->image->color()),
+              3.0f);
     mode->ShowCredits();
     EXPECT_EQ(mode->credit->text->text(), Localization::GetText("CREDITS_CONTENT"));
     // Each layout has its own pair.

@@ -238,16 +238,6 @@ TEST_F(UIHandlerTest, TurningTheDeviceDuringAGameLeavesItAsItWas) {
     EXPECT_EQ(grid->CurrentWordData(), word);
 }
 
-TEST_F(UIHandlerTest, TheFullVoiceModeChosenDuringAGameSelectsAWord) {
-    PlayGrid(ESpeechMode::Partiel, ESpeechMode::Total);
-    ASSERT_EQ(grid->CurrentWordData(), nullptr);
-    Tweakables::Instance().save.navigationMode = ESpeechMode::Total;
-    handler->ChangeMode();
-    EXPECT_EQ(handler->CurrentLayoutName(), "TotalPortrait");
-    ASSERT_NE(grid->CurrentWordData(), nullptr);  // no touch there to pick one
-    EXPECT_EQ(grid->CurrentWordData()->_state, E_WordState::NotFound);
-}
-
 TEST_F(UIHandlerTest, TheMenuFlowMovesTheTopButtonsAndBackFromTheGameByTouchAsksForAnAdvertisement) {
     PlayGrid(ESpeechMode::Partiel, ESpeechMode::Sans);
     UIMode* mode = handler->currentUI;
