@@ -30,6 +30,9 @@ protected:
     void OnEnable() override;
     void OnLocalize() override;
     virtual const char* TextKey() const = 0;
+
+private:
+    void Speak() const;
 };
 
 class UINotice : public UITextScreen {

@@ -66,6 +66,34 @@ TEST_F(TextScreensTest, TheMessagePopupSpeaksInTheFullVoiceModeAndBeforeAnyModeI
     }
 }
 
+TEST_F(TextScreensTest, TheNoticeAndTheCreditsAreReadAloudInTheFullVoiceMode) {
+    // Nothing read them: a blind player could not hear either.
+    Tweakables::Instance().save.firstTime = false;
+    Build();
+    handler->ChangeMode();
+    for (const auto& [voice, read] : {std::pair{ESpeechMode::Total, true}, std::pair{ESpeechMode::Partiel, false}}) {
+        Tweakables::Instance().save.voiceMode = voice;
+        UIMode* mode = handler->currentUI;
+        Advance(2);
+        platform.speech.ClearRecords();
+        mode->ShowNotice();
+        Advance(3);
+        const auto said = Spoken();
+        const auto has = [&](const std::string& line) { return std::find(said.begin(), said.end(), line) != said.end(); };
+        EXPECT_EQ(has("Legal notice"), read) << static_cast<int>(voice);
+        EXPECT_EQ(has("EchoGrid is a free crossword game."), read) << ::testing::PrintToString(said);
+        for (const std::string& line : said) EXPECT_EQ(line.find_first_of("<[\n"), std::string::npos) << line;  // no markup
+        EXPECT_EQ(std::count(said.begin(), said.end(), "Legal notice"), read ? 1 : 0);  // its text opens with it
+        mode->notice->Return();
+        platform.speech.ClearRecords();
+        mode->ShowCredits();
+        Advance(3);
+        const auto credits = Spoken();
+        EXPECT_EQ(std::find(credits.begin(), credits.end(), "Credits") != credits.end(), read);
+        mode->credit->Return();
+    }
+}
+
 TEST_F(TextScreensTest, EveryLayoutOpensItsOwnNoticeAndCredits) {
     Tweakables::Instance().save.firstTime = false;
     Build();
