@@ -620,6 +620,10 @@ struct EndingCase {
 // The first line of the terminal, and of the window with typed speech.
 constexpr const char* kPrompt = "Type what you say";
 
+// A bound on a hang only: each case ends well before it, but a ThreadSanitizer build on a
+// loaded machine took over 6 s to start the terminal game.
+constexpr std::chrono::seconds kLongestStart{40};
+
 Ended RunUntilItEnds(const EndingCase& c, const std::filesystem::path& workDir, std::chrono::seconds limit) {
     Ended ended;
     int in[2], out[2];
@@ -720,7 +724,7 @@ TEST(FrontEnds, EachEndsByItselfWithACodeThatSaysHow) {
     };
     for (const EndingCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const Ended ended = RunUntilItEnds(c, workDir, std::chrono::seconds(6));
+        const Ended ended = RunUntilItEnds(c, workDir, kLongestStart);
         EXPECT_EQ(ended.exitCode, c.exitCode) << ended.output;
         EXPECT_NE(ended.output.find(c.printed), std::string::npos) << ended.output;
         if (!c.folderMade.empty()) {
@@ -739,7 +743,7 @@ TEST(FrontEnds, EachEndsByItselfWithACodeThatSaysHow) {
         };
         for (const EndingCase& c : busy) {
             SCOPED_TRACE(c.what);
-            const Ended ended = RunUntilItEnds(c, workDir, std::chrono::seconds(6));
+            const Ended ended = RunUntilItEnds(c, workDir, kLongestStart);
             EXPECT_EQ(ended.exitCode, c.exitCode) << ended.output;
             EXPECT_NE(ended.output.find(c.printed), std::string::npos) << ended.output;
         }
