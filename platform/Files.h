@@ -45,4 +45,8 @@ public:
     virtual std::vector<std::string> List(const std::string& folder) const = 0;
 };
 
+// `path` when nothing is there, else the first free one of `path`-2, -3, ...: a file set
+// aside never replaces one set aside before.
+std::string FreePath(const IFileSystem& files, const std::string& path);
+
 }  // namespace echogrid::platform

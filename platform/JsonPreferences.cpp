@@ -1,5 +1,6 @@
 #include "platform/JsonPreferences.h"
 
+#include <filesystem>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -37,12 +38,11 @@ void JsonPreferences::Load() {
 // The player's settings are in that file: it is moved aside under a name of its own,
 // never overwritten, and while it cannot be moved nothing is written over it.
 void JsonPreferences::KeepAside(const std::string& what) {
-    std::string aside = fileName_ + ".corrupt";
-    for (int n = 2; files_.Exists(ResolvePath(files_.DataFolder(), aside)); ++n)
-        aside = fileName_ + ".corrupt-" + std::to_string(n);
-    const FileResult moved = files_.Rename(path_, ResolvePath(files_.DataFolder(), aside));
+    const std::string aside = FreePath(files_, path_ + ".corrupt");
+    const FileResult moved = files_.Rename(path_, aside);
     if (moved) {
-        engine::Log::Warning("Preferences: " + fileName_ + " " + what + "; starting empty (kept as " + aside + ")");
+        engine::Log::Warning("Preferences: " + fileName_ + " " + what + "; starting empty (kept as " +
+                             std::filesystem::path(aside).filename().string() + ")");
         return;
     }
     savingBlocked_ = true;

@@ -221,8 +221,7 @@ void SOSave::LoadFromFile() {
 
 void SOSave::KeepUnreadableFile(const std::string& path, const std::string* bytes) {
     auto* files = Files();
-    std::string aside = path + ".unreadable-" + UtcStamp();
-    for (int n = 2; files->Exists(aside); ++n) aside = path + ".unreadable-" + UtcStamp() + "-" + std::to_string(n);
+    const std::string aside = platform::FreePath(*files, path + ".unreadable-" + UtcStamp());
 
     auto moved = files->Rename(path, aside);
     if (!moved && bytes) moved = files->WriteFileAtomic(aside, *bytes);
