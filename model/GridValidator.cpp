@@ -118,17 +118,18 @@ private:
     void CheckWord(std::size_t index) {
         const GridWordData& word = grid_._wordsDatas[index];
         const std::string who = Describe(grid_._wordsDatas, index);
-        if (!IsValidUtf8(word._word) || !IsValidUtf8(word._upperCaseWord)) {
+        const bool gridFormValid = IsValidUtf8(word._upperCaseWord);
+        if (!IsValidUtf8(word._word) || !gridFormValid) {
             problems_.push_back(who + ": the answer is not valid UTF-8");
         }
-        const std::size_t length = CharacterCount(word._upperCaseWord);
+        const std::vector<std::string> letters = SplitCharacters(word._upperCaseWord);
+        const std::size_t length = letters.size();
         if (length == 0) {
             problems_.push_back(who + ": the answer has no letter");
         }
-        if (IsValidUtf8(word._upperCaseWord)) {
-            const std::vector<std::string> characters = SplitCharacters(word._upperCaseWord);
-            for (std::size_t i = 0; i < characters.size(); ++i)
-                if (IsInvisible(characters[i])) {
+        if (gridFormValid) {
+            for (std::size_t i = 0; i < letters.size(); ++i)
+                if (IsInvisible(letters[i])) {
                     problems_.push_back(who + ": character " + std::to_string(i + 1) +
                                         " of the answer is a control or formatting character");
                     break;
@@ -159,7 +160,6 @@ private:
         }
         if (!HasTable()) return;
 
-        const std::vector<std::string> letters = SplitCharacters(word._upperCaseWord);
         for (std::size_t i = 0; i < letters.size(); ++i) {
             const int64_t x = horizontal ? x0 : x0 + static_cast<int64_t>(i);
             const int64_t y = horizontal ? y0 + static_cast<int64_t>(i) : y0;

@@ -28,10 +28,9 @@ constexpr std::size_t kLoggedBodyLimit = 200;
 // answer nested thousands deep would overflow the stack: it is refused unread.
 constexpr std::size_t kMaxAnswerDepth = 64;
 
-// How deep the brackets of a JSON text go, outside its strings; stops counting past `limit`.
-std::size_t NestingDepth(const std::string& text, std::size_t limit) {
+// Whether the brackets of a JSON text, outside its strings, nest deeper than `limit`.
+bool NestedDeeperThan(const std::string& text, std::size_t limit) {
     std::size_t depth = 0;
-    std::size_t deepest = 0;
     bool inString = false;
     bool escaped = false;
     for (const char c : text) {
@@ -42,12 +41,12 @@ std::size_t NestingDepth(const std::string& text, std::size_t limit) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > deepest && (deepest = depth) > limit) return deepest;
+            if (++depth > limit) return true;
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
     }
-    return deepest;
+    return false;
 }
 
 std::string Excerpt(const std::string& body) {
@@ -106,7 +105,7 @@ DatabaseHandler::Verdict DatabaseHandler::ReadAnswer(const platform::HttpRespons
         return verdict;
     }
     verdict.code = kUnreadableAnswer;
-    if (NestingDepth(response.body, kMaxAnswerDepth) > kMaxAnswerDepth) {
+    if (NestedDeeperThan(response.body, kMaxAnswerDepth)) {
         verdict.failureText = "unreadable answer: nested deeper than " + std::to_string(kMaxAnswerDepth) + " levels";
         return verdict;
     }

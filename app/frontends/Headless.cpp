@@ -51,7 +51,7 @@ public:
     // `ads` is the advertising backend unless the options name one.
     HeadlessGame(const GameOptions& options, const std::string& ads, platform::ISpeechSynthesis* voice = nullptr)
         : options_(options),
-          files_(options.dataDir.empty() ? "./echogrid-data" : options.dataDir),
+          files_(options.dataDir),  // chosen, and held, by the front end
           prefs_(files_),
           lines_(std::make_shared<platform::QueuedLineSource>()),
           recognition_(lines_),

@@ -722,7 +722,7 @@ TEST(FrontEnds, EachEndsByItselfWithACodeThatSaysHow) {
         {"window, a missing content folder", with({"--data-dir", data, "--content-dir", noContent}),
          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, false, 0, 2, badContent, ""},
     };
-    for (const EndingCase& c : cases) {
+    const auto expectEnding = [&](const EndingCase& c) {
         SCOPED_TRACE(c.what);
         const Ended ended = RunUntilItEnds(c, workDir, kLongestStart);
         EXPECT_EQ(ended.exitCode, c.exitCode) << ended.output;
@@ -730,7 +730,8 @@ TEST(FrontEnds, EachEndsByItselfWithACodeThatSaysHow) {
         if (!c.folderMade.empty()) {
             EXPECT_TRUE(std::filesystem::is_directory(workDir / c.folderMade)) << c.folderMade;
         }
-    }
+    };
+    for (const EndingCase& c : cases) expectEnding(c);
     // While another copy plays from the folder (here this test holds it), none starts.
     {
         const echogrid::platform::DataFolderLock held(data);
@@ -741,12 +742,7 @@ TEST(FrontEnds, EachEndsByItselfWithACodeThatSaysHow) {
             {"window, the folder in use", with({"--data-dir", data}), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
              false, 0, 3, inUse, ""},
         };
-        for (const EndingCase& c : busy) {
-            SCOPED_TRACE(c.what);
-            const Ended ended = RunUntilItEnds(c, workDir, kLongestStart);
-            EXPECT_EQ(ended.exitCode, c.exitCode) << ended.output;
-            EXPECT_NE(ended.output.find(c.printed), std::string::npos) << ended.output;
-        }
+        for (const EndingCase& c : busy) expectEnding(c);
     }
     std::filesystem::remove_all(workDir);
 }
