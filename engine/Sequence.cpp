@@ -164,12 +164,16 @@ void Lifecycle::ResumeReady() {
             case WaitKind::SecondsRealtime: ready = Time::unscaledTime() + kTimeTolerance >= t.until; break;
             case WaitKind::Until: {
                 bool threw = false;
+                // Marked running, so a predicate that stops its own sequence (or destroys
+                // its owner) does not free itself while it runs.
+                t.running = true;
                 Guard(t.owner, "a sequence's wait predicate", [&] {
                     threw = true;
                     ready = !t.predicate || t.predicate();
                     threw = false;
                 });
-                if (threw) {
+                t.running = false;
+                if (threw || t.stopRequested) {
                     Stop(t);
                     continue;
                 }

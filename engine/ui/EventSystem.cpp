@@ -95,8 +95,8 @@ PointerEventData EventSystem::MakeData(PointerKind kind, int64_t id, Vector2 pos
     data.pointerId = id;
     data.button = p.button;
     data.position = position;
-    data.canvas = p.canvas;
-    if (p.canvas != nullptr) data.canvasPosition = p.canvas->ScreenToCanvas(position);
+    data.canvas = p.canvas.Get();
+    if (data.canvas != nullptr) data.canvasPosition = data.canvas->ScreenToCanvas(position);
     data.pressTarget = p.pressTarget.Get();
     return data;
 }
@@ -150,8 +150,8 @@ void EventSystem::PointerMove(PointerKind kind, int64_t id, Vector2 position) {
         beginDrag = true;
     }
     SceneObject* dragTarget = p.dragging ? p.dragTarget.Get() : nullptr;
-    if (dragTarget != nullptr && p.canvas != nullptr) {
-        const float s = p.canvas->scaleFactor();
+    if (dragTarget != nullptr && data.canvas != nullptr) {
+        const float s = data.canvas->scaleFactor();
         data.canvasDelta = {(position.x - last.x) / s, -(position.y - last.y) / s};
         if (beginDrag) Send(dragTarget, [&](PointerHandler& h) { if (h.WantsDrag()) h.OnBeginDrag(data); });
         Send(dragTarget, [&](PointerHandler& h) { if (h.WantsDrag()) h.OnDrag(data); });

@@ -64,7 +64,8 @@ private:
         PointerButton button = PointerButton::Left;
         Vector2 pressPosition;
         Vector2 lastPosition;
-        Canvas* canvas = nullptr;
+        // Weak: a canvas may close under a held pointer (an interstitial's timer).
+        WeakRef<Canvas> canvas;
     };
 
     bool Accepts(PointerKind kind) const { return kind == PointerKind::Mouse || touchEnabled_; }

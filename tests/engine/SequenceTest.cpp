@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -275,6 +276,25 @@ TEST_F(Sequences, SequenceThatDestroysItsOwnObjectEndsCleanly) {
     for (const auto& line : Take())
         if (line.rfind("Update", 0) != 0) steps.push_back(line);
     EXPECT_EQ(steps, (Journal{"after destroy@1"}));
+}
+
+// A popup that closes itself from its wait's predicate: the predicate must outlive its call.
+TEST_F(Sequences, APredicateThatDestroysItsOwnerFinishesItsCall) {
+    bool flag = false;
+    const std::string why(64, 'x');  // heap-held, so a freed capture shows under ASan
+    bool read = false;
+    auto waits = [](std::function<bool()> p) -> Sequence { co_await WaitUntil(std::move(p)); };
+    host->StartSequence(waits([&, why, o = object] {
+        if (!flag) return false;
+        engine::Destroy(o);
+        read = !why.empty();
+        return true;
+    }));
+    RunFrames(2);
+    flag = true;
+    RunFrames(2);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(runtime().rootCount(), 0u);
 }
 
 TEST_F(Sequences, ExceptionsEndTheSequenceAndAreLoggedOrCaughtByTheAwaiter) {

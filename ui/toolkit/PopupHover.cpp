@@ -38,28 +38,30 @@ SceneObject* SharedParent() {
 
 void PopupHover::Awake() {
     SceneObject* parent = SharedParent();
-    bubble_ = SceneObject::Create("Bubble", parent);
-    auto* box = bubble_->AddComponent<RectTransform>();
+    SceneObject* bubble = SceneObject::Create("Bubble", parent);
+    bubble_ = bubble;
+    auto* box = bubble->AddComponent<RectTransform>();
     box->SetAnchors({0, 0}, {0, 0});
-    bubble_->AddComponent<engine::ui::Image>(engine::ui::ShapeKind::RoundedRect, engine::ui::Color{0, 0, 0, 0.85f})
+    bubble->AddComponent<engine::ui::Image>(engine::ui::ShapeKind::RoundedRect, engine::ui::Color{0, 0, 0, 0.85f})
         ->SetRaycastTarget(false);
     for (int i = 0; i < 2; ++i) {
-        SceneObject* text = SceneObject::Create(i == 0 ? "Shadow" : "Text", bubble_);
+        SceneObject* text = SceneObject::Create(i == 0 ? "Shadow" : "Text", bubble);
         text->AddComponent<RectTransform>()->Stretch();
-        texts_[i] = text->AddComponent<Label>();
-        texts_[i]->SetRaycastTarget(false);
-        texts_[i]->SetFontSize(static_cast<float>(fontSize));
+        Label* label = text->AddComponent<Label>();
+        label->SetRaycastTarget(false);
+        label->SetFontSize(static_cast<float>(fontSize));
+        texts_[i] = label;
     }
     texts_[0]->SetColor({0, 0, 0, 1});
     if (!KEY.empty()) SetContent(Localization::GetText(KEY));
-    bubble_->SetActive(false);
+    bubble->SetActive(false);
     alreadyDraw_ = false;
 }
 
 void PopupHover::SetContent(const std::string& value) {
     content_ = value;
-    for (Label* text : texts_)
-        if (text) text->SetText(value);
+    for (const auto& text : texts_)
+        if (Label* label = text.Get()) label->SetText(value);
     Measure();
 }
 
@@ -69,15 +71,18 @@ void PopupHover::SetKEY_prop(const std::string& key) {
 }
 
 void PopupHover::Measure() {
-    if (bubble_ == nullptr || texts_[1] == nullptr) return;
-    const Vector2 text = texts_[1]->PreferredSize();
+    SceneObject* bubble = bubble_.Get();
+    Label* label = texts_[1].Get();
+    if (bubble == nullptr || label == nullptr) return;
+    const Vector2 text = label->PreferredSize();
     const float width = std::min(text.x, maxWidth);
-    bubble_->GetComponent<RectTransform>()->SetSizeDelta({width + 2 * kPadding, text.y + 2 * kPadding});
-    texts_[1]->SetWrap(text.x > maxWidth);
+    bubble->GetComponent<RectTransform>()->SetSizeDelta({width + 2 * kPadding, text.y + 2 * kPadding});
+    label->SetWrap(text.x > maxWidth);
 }
 
 Vector2 PopupHover::ReposLocaly(Vector2 position) {
-    auto* box = bubble_ ? bubble_->GetComponent<RectTransform>() : nullptr;
+    SceneObject* bubble = bubble_.Get();
+    auto* box = bubble != nullptr ? bubble->GetComponent<RectTransform>() : nullptr;
     if (box == nullptr) return position;
     const Vector2 outer = box->sizeDelta();
     const float w = outer.x - 2 * kPadding;
@@ -101,10 +106,11 @@ Vector2 PopupHover::ReposLocaly(Vector2 position) {
 }
 
 void PopupHover::OnPointerEnter(const engine::ui::PointerEventData&) {
-    if (bubble_ == nullptr || !interactable) return;
+    SceneObject* bubble = bubble_.Get();
+    if (bubble == nullptr || !interactable) return;
     if (content_.empty() && KEY.empty()) return;
     if (content_.empty()) SetContent(Localization::GetText(KEY));
-    bubble_->SetActive(true);
+    bubble->SetActive(true);
     Measure();
     if (!alreadyDraw_ && pos == EPopupPos::staticOffset) {
         // Points are taken from the centre of the canvas, as the clamp expects.
@@ -113,17 +119,19 @@ void PopupHover::OnPointerEnter(const engine::ui::PointerEventData&) {
         const Vector2 half = canvas ? canvas->size() * 0.5f : Vector2{0, 0};
         const Vector2 centre = own ? own->WorldRect().center() : half;
         const Vector2 placed = ReposLocaly(centre - half + offset);
-        bubble_->GetComponent<RectTransform>()->SetAnchoredPosition(placed + half);
+        bubble->GetComponent<RectTransform>()->SetAnchoredPosition(placed + half);
     }
     alreadyDraw_ = true;
 }
 
 void PopupHover::OnPointerExit(const engine::ui::PointerEventData&) {
-    if (bubble_) bubble_->SetActive(false);
+    if (SceneObject* bubble = bubble_.Get()) bubble->SetActive(false);
 }
 
 void PopupHover::OnDisable() {
-    if (bubble_) bubble_->SetActive(false);
+    if (SceneObject* bubble = bubble_.Get()) bubble->SetActive(false);
 }
+
+void PopupHover::OnDestroy() { engine::Destroy(bubble_.Get()); }
 
 }  // namespace echogrid::toolkit

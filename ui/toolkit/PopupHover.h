@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/SceneObject.h"
 #include "engine/ui/Geometry.h"
 #include "engine/ui/PointerHandler.h"
 #include "ui/toolkit/Panels.h"
@@ -39,7 +40,7 @@ public:
     bool Interactable() const { return interactable; }
     void SetInteractable(bool value) { interactable = value; }
 
-    engine::SceneObject* bubble() const { return bubble_; }
+    engine::SceneObject* bubble() const { return bubble_.Get(); }
     // The bubble's centre for a wanted point: moved by the pivot, kept on the screen.
     engine::ui::Vector2 ReposLocaly(engine::ui::Vector2 position);
 
@@ -49,12 +50,14 @@ public:
 protected:
     void Awake() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     void Measure();
 
-    engine::SceneObject* bubble_ = nullptr;
-    engine::ui::Label* texts_[2] = {nullptr, nullptr};
+    // Weak: the bubble lives under another canvas, which may go first.
+    engine::WeakRef<engine::SceneObject> bubble_;
+    engine::WeakRef<engine::ui::Label> texts_[2];
     std::string content_;
     bool alreadyDraw_ = false;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,27 @@ TEST_F(EventSystemTest, DraggingAButtonInAScrollViewScrollsInsteadOfClicking) {
     journal.clear();
     events->Scroll(At(200, 200), {0, 1});  // wheel away from the player: back towards the top
     EXPECT_FLOAT_EQ(content->anchoredPosition().y, 110);
+}
+
+// An interstitial's canvas closes by its timer under a held finger or mouse button.
+TEST_F(EventSystemTest, APointerHeldWhileItsCanvasClosesIsLetGoSafely) {
+    Button("under", {0, 0, 1000, 2000});
+    for (const PointerKind kind : {PointerKind::Mouse, PointerKind::Touch}) {
+        auto* overlay = engine::SceneObject::Create("Overlay");
+        overlay->AddComponent<engine::ui::RectTransform>();
+        overlay->AddComponent<engine::ui::Canvas>()->SetSortingOrder(10);
+        overlay->AddComponent<engine::ui::InputReceiver>();
+        Button("top", {0, 0, 1000, 2000}, overlay);
+        events->PointerMove(PointerKind::Mouse, 0, At(500, 500));
+        events->PointerDown(kind, 0, At(500, 500));
+        engine::Destroy(overlay);
+        RunFrames(1);
+        events->PointerMove(kind, 0, At(520, 500));
+        events->PointerUp(kind, 0, At(520, 500));
+        journal.clear();
+        Tap(kind, At(500, 500));  // the screen below answers as before
+        EXPECT_NE(std::find(journal.begin(), journal.end(), "under:click"), journal.end());
+    }
 }
 
 TEST_F(EventSystemTest, BackKeyIsDownForOneFrame) {

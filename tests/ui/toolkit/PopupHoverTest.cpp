@@ -20,10 +20,10 @@ protected:
         canvas = SceneObject::Create("Canvas");
         canvas->AddComponent<engine::ui::Canvas>();
     }
-    PopupHover* Make(float maxWidth) {
+    PopupHover* Make(float maxWidth, SceneObject* parent = nullptr) {
         PopupHover* made = nullptr;
         SceneObject::Instantiate("Hint", [&](SceneObject& object) {
-            object.SetParent(canvas);
+            object.SetParent(parent != nullptr ? parent : canvas);
             object.AddComponent<RectTransform>();
             made = object.AddComponent<PopupHover>();
             made->maxWidth = maxWidth;
@@ -63,6 +63,26 @@ TEST_F(PopupHoverTest, AWideBubbleShrinksToItsMaximumAndStaysOnTheScreen) {
     EXPECT_FLOAT_EQ(hover->ReposLocaly({10, 0}).x, 10);
     hover->pivotH = EHAlign::right;
     EXPECT_FLOAT_EQ(hover->ReposLocaly({10, 0}).x, 10 - 100);  // moved by half the inner width
+}
+
+// The bubbles live under the first canvas, which may close before a hint of another.
+TEST_F(PopupHoverTest, AHintOutlivesTheCanvasOfItsBubbleAndTakesItsBubbleAlong) {
+    SceneObject* second = SceneObject::Create("Second");
+    second->AddComponent<engine::ui::Canvas>();
+    PopupHover* hover = Make(1200, second);
+    hover->SetContent("pause");
+    engine::Destroy(canvas);
+    RunFrames(1);
+    EXPECT_EQ(hover->bubble(), nullptr);
+    hover->OnPointerEnter(data);  // nothing left to show
+    hover->OnPointerExit(data);
+
+    PopupHover* kept = Make(1200, second);  // bubbles now under the second canvas
+    ASSERT_NE(kept->bubble(), nullptr);
+    const engine::WeakRef<SceneObject> bubble = kept->bubble();
+    engine::Destroy(&kept->sceneObject());
+    RunFrames(1);
+    EXPECT_EQ(bubble.Get(), nullptr);
 }
 
 }  // namespace
