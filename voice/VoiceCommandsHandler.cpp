@@ -204,9 +204,12 @@ VoiceCommandList VoiceCommandsHandler::ReadVoiceCommandsFromJSON(const nlohmann:
 }
 
 VoiceCommandList VoiceCommandsHandler::ReadVoiceCommandsFromText(std::string_view text) {
-    const auto parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (parsed.is_discarded()) {
-        engine::Log::Warning("Voice commands: not JSON text");
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::exception& e) {
+        // The parser's text says where (line, column), so a bad file can be mended.
+        engine::Log::Warning(std::string("Voice commands: not JSON text: ") + e.what());
         return {};
     }
     if (const nlohmann::json* content = Content(parsed)) return ReadVoiceCommandsFromJSON(*content);

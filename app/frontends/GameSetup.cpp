@@ -173,6 +173,12 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
         const char* env = std::getenv("ECHOGRID_CONTENT_DIR");
         options.contentDir = env && *env ? env : ECHOGRID_DEFAULT_CONTENT_DIR;
     }
+    // The file system reads relative paths from the data folder, so a relative content
+    // folder is taken from where the game was started, as a player means it.
+    std::error_code ec;
+    if (const auto full = std::filesystem::absolute(options.contentDir, ec); !ec)
+        options.contentDir = full.lexically_normal().string();
+    while (options.contentDir.size() > 1 && options.contentDir.back() == '/') options.contentDir.pop_back();
     return options;
 }
 
@@ -230,19 +236,36 @@ void SeedCachesFromBundledContent() {
                 engine::Log::Warning("Bundled grid " + path.string() + " skipped: " + why);
         }
     }
-    if (save.voiceCommandDatas.empty())
-        if (auto text = ReadFile(content + "/voice_commands.json")) {
-            auto list = VoiceCommandsHandler::ReadVoiceCommandsFromText(*text);
-            save.voiceCommandDatas.assign(list.begin(), list.end());
-        }
-    if (save.localizedTextsDatas.empty())
-        if (auto text = ReadFile(content + "/localized_texts.json")) {
-            const auto records = nlohmann::json::parse(*text, nullptr, false);
+    // Without these the game waits for the back office as at a first start with no
+    // network, so a bundled file that gives nothing is named in the log.
+    if (save.voiceCommandDatas.empty()) {
+        const std::string path = content + "/voice_commands.json";
+        auto text = ReadFile(path);
+        auto list = text ? VoiceCommandsHandler::ReadVoiceCommandsFromText(*text) : VoiceCommandList{};
+        save.voiceCommandDatas.assign(list.begin(), list.end());
+        if (list.empty())
+            engine::Log::Warning("Bundled voice commands " + path + (text ? " hold no command" : " cannot be read"));
+    }
+    if (save.localizedTextsDatas.empty()) {
+        const std::string path = content + "/localized_texts.json";
+        std::string why;
+        if (auto text = ReadFile(path)) {
+            nlohmann::json records;
+            try {
+                records = nlohmann::json::parse(*text);
+            } catch (const nlohmann::json::exception& e) {
+                why = std::string(": not JSON text: ") + e.what();
+            }
             if (records.is_array())
                 for (const auto& record : records)
                     if (record.is_object())
                         save.localizedTextsDatas.push_back(LocalizedTextData::CreateLocalizedTextDataFromJSON(record));
+            if (why.empty() && save.localizedTextsDatas.empty()) why = " hold no text";
+        } else {
+            why = " cannot be read";
         }
+        if (!why.empty()) engine::Log::Warning("Bundled texts " + path + why);
+    }
 }
 
 void RegisterGameScenes(const GameOptions& options) {

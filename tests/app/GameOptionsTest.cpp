@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -67,6 +68,10 @@ TEST(GameOptions, ValuesFollowTheFlagOrItsEqualsSignAndBadOnesAreRefusedAloud) {
     EXPECT_EQ(options.screenshotDir, "/s");
     EXPECT_EQ(options.scriptFile, "s.txt");
     EXPECT_EQ(options.ads, "NoFill");
+    // Files are read from the data folder by default: a relative content folder is
+    // made whole from where the game starts.
+    const GameOptions relative = Parse({"--content-dir", "my/content/"}, printed);
+    EXPECT_EQ(relative.contentDir, (std::filesystem::current_path() / "my/content").string());
 }
 
 }  // namespace

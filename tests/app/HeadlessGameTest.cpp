@@ -253,6 +253,38 @@ TEST(HeadlessGame, BadCommandsPrintAnErrorAndTheRunGoesOn) {
 
 // A script saved on Windows, with a byte-order mark and "\r\n" line ends, plays as the
 // same script saved here.
+// A bundled file that gives nothing leaves an offline first start waiting for the back
+// office: the log names the file, and where the parser stopped.
+TEST(HeadlessGame, ABundledFileThatGivesNothingIsNamedInTheLog) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("echogrid-bundled-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(fs::path(ECHOGRID_SOURCE_DIR) / "content", dir / "content", fs::copy_options::recursive);
+    {
+        std::ifstream in(dir / "content/voice_commands.json", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto at = text.find("reviens");  // in the first record, on the file's second line
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at + 4, "\xff");  // one byte that is no UTF-8
+        std::ofstream(dir / "content/voice_commands.json", std::ios::binary) << text;
+        std::ofstream(dir / "content/localized_texts.json", std::ios::binary) << "[]";
+        std::ofstream(dir / "script.txt") << "quit\n";
+    }
+    const ScriptRun run = RunCommand(std::string(ECHOGRID_EXECUTABLE) + " --headless --lang en --data-dir " +
+                                     (dir / "data").string() + " --content-dir " + (dir / "content").string() +
+                                     " --backoffice http://127.0.0.1:9/ --script " + (dir / "script.txt").string() +
+                                     " 2>&1");
+    fs::remove_all(dir);
+    const std::string content = (dir / "content").string();
+    EXPECT_NE(run.output.find("Voice commands: not JSON text: [json.exception.parse_error"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("at line 2, column"), std::string::npos);
+    EXPECT_NE(run.output.find("Bundled voice commands " + content + "/voice_commands.json hold no command"),
+              std::string::npos);
+    EXPECT_NE(run.output.find("Bundled texts " + content + "/localized_texts.json hold no text"), std::string::npos);
+}
+
 TEST(HeadlessGame, AScriptWithWindowsLineEndsAndAByteOrderMarkPlaysTheSame) {
     const std::string name = "menus_first_run_sighted_en.txt";
     const auto converted =
@@ -560,6 +592,19 @@ TEST(HeadlessTutorial, AFirstStartReadsTheStepsAloudAndContinueSaidMovesOn) {
     for (const char* text : {"Welcome to EchoGrid! Crosswords you play by touch or by voice.",
                              "Sorry, I did not understand. Please say it again."})
         EXPECT_EQ(std::find(run.speech.begin(), run.speech.end(), text), run.speech.end()) << text;
+    ASSERT_EQ(run.dumps.size(), 1u);
+    EXPECT_EQ(run.dumps[0]["menu"], "MainMenu");
+}
+
+// The profile said while the tutorial asks for it: the tutorial ends over the main menu,
+// whose reading starts afresh, and its end is still said before the menu.
+TEST(HeadlessTutorial, TheEndIsSaidWhenTheTutorialEndsOverTheMainMenu) {
+    const ScriptRun run = RunScript("tutorial_profile_said.txt", "--tutorial --lang en --seed 7");
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    const auto end = std::find(run.speech.begin(), run.speech.end(), "End of the tutorial.");
+    ASSERT_NE(end, run.speech.end());
+    ASSERT_NE(end + 1, run.speech.end());
+    EXPECT_EQ(end[1], "To start a new grid, say: new.");
     ASSERT_EQ(run.dumps.size(), 1u);
     EXPECT_EQ(run.dumps[0]["menu"], "MainMenu");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "engine/Log.h"
@@ -197,14 +198,23 @@ bool ScreenTutoStage::Speaking() {
 void ScreenTutoStage::Ended(bool spoken) {
     pending_ = Pending::None;
     if (!spoken) return;
-    screens::NewSentence(Localization::GetText(kEndKey));
+    const std::string end = Localization::GetText(kEndKey);
+    screens::NewSentence(end);
     UIHandler* screens = handler.Get();
     UIMode* mode = screens ? screens->currentUI : nullptr;
     if (mode == nullptr) return;
     // The popup on display reads itself, else the menu.
-    if (UIParamPopup* param = OpenParam(mode->popups)) return param->Speaker();
-    if (OptionOpen(mode->popups)) return mode->popups->option->Speaker();
-    mode->ReSpeak();
+    if (UIParamPopup* param = OpenParam(mode->popups))
+        param->Speaker();
+    else if (OptionOpen(mode->popups))
+        mode->popups->option->Speaker();
+    else
+        mode->ReSpeak();
+    // A menu's reading may start afresh (the main menu after its first time): the end
+    // is still said first. Nothing is spoken before the next frame, so the head is free.
+    SpeakerHandler* queue = screens::Speech();
+    if (queue != nullptr && !queue->speaking && (queue->sentenceList.empty() || queue->sentenceList.front() != end))
+        queue->sentenceList.insert(queue->sentenceList.begin(), end);
 }
 
 bool ScreenTutoStage::ScreenTakesContinue() const {
