@@ -219,12 +219,13 @@ int RunTty(const std::vector<std::string>& args) {
     auto lastRead = last - std::chrono::seconds(1);
     // The end of input quits as ":quit" does.
     while (!game.quit() && stopSignal == 0 && !input.Exhausted()) {
+        bool took = false;
         if (auto line = input.TakeLine()) {
             if (!line->empty() && (*line)[0] == ':')
                 game.Run(line->substr(1));
             else if (!line->empty())
                 game.Run("say " + *line);
-            commanded = true;
+            commanded = took = true;
         }
         const auto now = std::chrono::steady_clock::now();
         const int frames = static_cast<int>(std::chrono::duration<double>(now - last).count() / kFrame);
@@ -246,7 +247,13 @@ int RunTty(const std::vector<std::string>& args) {
             commanded = ticked = false;
             lastRead = now;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Lines that come together are taken 5 ms apart; otherwise nothing runs between
+        // frames: wake when the next one is due or a line is typed.
+        if (took)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        else
+            input.WaitForLine(last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                         std::chrono::duration<double>(kFrame)));
     }
     return 0;
 }

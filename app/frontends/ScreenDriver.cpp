@@ -15,6 +15,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiChanges.h"
 #include "gameplay/GridHandler.h"
 #include "gameplay/WordWritingHandler.h"
 #include "model/GridData.h"
@@ -84,12 +85,25 @@ bool Covered(const Label& label, const engine::ui::Canvas& canvas,
     return self != order.end() && over != order.end() && over->second > self->second;
 }
 
+// The last reading order, and the UI change count it was read at: hit-testing every
+// label is the dearest part of reading the screen, and an idle screen does not change.
+struct ReadCache {
+    const SceneObject* root = nullptr;
+    uint64_t version = 0;
+    std::vector<Item> items;
+};
+
 std::vector<Item> ReadingOrder() {
+    static ReadCache cache;
     std::vector<Item> items;
     SceneObject* root = ScreensRoot();
     if (root == nullptr) return items;
     auto* canvas = root->GetComponent<engine::ui::Canvas>();
     if (canvas) canvas->UpdateLayout();
+    // Taken before reading: a change made while reading (another canvas laid out by a
+    // hit test) makes the next call read again.
+    const uint64_t version = engine::ui::UiChanges::Version();
+    if (cache.root == root && cache.version == version) return cache.items;
     const auto order = canvas ? DrawOrder(*canvas) : std::map<const engine::ui::Graphic*, std::size_t>{};
     for (Label* label : root->GetComponentsInChildren<Label>()) {
         if (!label->isActiveAndEnabled() || label->text().empty()) continue;
@@ -105,6 +119,7 @@ std::vector<Item> ReadingOrder() {
         if (rowA != rowB) return rowA > rowB;
         return a.rect.x < b.rect.x;
     });
+    cache = {root, version, items};
     return items;
 }
 

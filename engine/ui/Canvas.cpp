@@ -109,6 +109,9 @@ std::vector<Canvas*> Canvas::AllInDrawOrder() {
     return all;
 }
 
+void InputReceiver::OnEnable() { UiChanges::Mark(); }
+void InputReceiver::OnDisable() { UiChanges::Mark(); }
+
 void RectMask::OnEnable() { UiChanges::Mark(); }
 void RectMask::OnDisable() { UiChanges::Mark(); }
 

@@ -71,8 +71,12 @@ private:
 };
 
 // Put on a canvas's object: that canvas receives pointer input while it is enabled
-// (the screens switch it off to block touches).
-class InputReceiver : public Component {};
+// (the screens switch it off to block touches). Switching it marks the UI changed.
+class InputReceiver : public Component {
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
 
 // Clips what its object and descendants draw (and where they can be hit) to its box.
 class RectMask : public Component {

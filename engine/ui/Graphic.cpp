@@ -11,6 +11,8 @@ void Graphic::SetColor(Color c) {
     UiChanges::Mark();
 }
 
+void Graphic::SetRaycastTarget(bool value) { AssignDrawn(raycastTarget_, value); }
+
 RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
 
 void Graphic::OnEnable() { UiChanges::Mark(); }

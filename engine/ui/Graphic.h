@@ -13,7 +13,7 @@ public:
     void SetColor(Color c);
     // Hit by the pointer (even when fully transparent: an overlay can swallow input).
     bool raycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool value) { raycastTarget_ = value; }
+    void SetRaycastTarget(bool value);
     RectTransform* rectTransform() const;
 
 protected:

@@ -17,8 +17,11 @@ std::string Trim(const std::string& text) {
 }  // namespace
 
 void QueuedLineSource::Push(std::string line) {
-    std::lock_guard lock(mutex_);
-    lines_.push_back(std::move(line));
+    {
+        std::lock_guard lock(mutex_);
+        lines_.push_back(std::move(line));
+    }
+    pushed_.notify_all();
 }
 
 std::optional<std::string> QueuedLineSource::TakeLine() {
@@ -30,13 +33,21 @@ std::optional<std::string> QueuedLineSource::TakeLine() {
 }
 
 void QueuedLineSource::Close() {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    pushed_.notify_all();
 }
 
 bool QueuedLineSource::Exhausted() {
     std::lock_guard lock(mutex_);
     return closed_ && lines_.empty();
+}
+
+void QueuedLineSource::WaitForLine(std::chrono::steady_clock::time_point until) {
+    std::unique_lock lock(mutex_);
+    pushed_.wait_until(lock, until, [this] { return closed_ || !lines_.empty(); });
 }
 
 StdinLineSource::StdinLineSource() : lines_(std::make_shared<QueuedLineSource>()) {

@@ -1,6 +1,8 @@
 #pragma once
 // A recogniser for desktops without a microphone and for tests: the line typed while
 // listening is the utterance, delivered from Poll() after StopListening.
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -28,9 +30,12 @@ public:
     void Close();
     // Closed, and every line taken.
     bool Exhausted();
+    // Returns when a line is waiting, the source is closed, or at `until`.
+    void WaitForLine(std::chrono::steady_clock::time_point until);
 
 private:
     std::mutex mutex_;
+    std::condition_variable pushed_;
     std::deque<std::string> lines_;
     bool closed_ = false;
 };
@@ -42,6 +47,7 @@ public:
     std::optional<std::string> TakeLine() override;
     // Standard input has ended and every line it gave was taken.
     bool Exhausted() { return lines_->Exhausted(); }
+    void WaitForLine(std::chrono::steady_clock::time_point until) { lines_->WaitForLine(until); }
 
 private:
     // The reader may be blocked in a read at exit; it holds its own share of the lines.

@@ -86,6 +86,44 @@ TEST_F(EventSystemTest, TheLastDrawnTargetWinsAndNonTargetsLetThePointerThrough)
     EXPECT_EQ(journal, (Lines{"over:exit"}));
 }
 
+// What the pointer can hit is UI state: a still mouse is hovered again when it changes.
+TEST_F(EventSystemTest, AStillMouseFollowsChangesToWhatThePointerCanHit) {
+    struct Case {
+        const char* what;
+        bool overlayStartsAsTarget;
+        void (*change)(engine::SceneObject& canvas, Image& overlay);
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"an overlay stops catching the pointer", true,
+         [](engine::SceneObject&, Image& overlay) { overlay.SetRaycastTarget(false); }, Lines{"ok:enter"}},
+        {"an overlay starts catching the pointer", false,
+         [](engine::SceneObject&, Image& overlay) { overlay.SetRaycastTarget(true); }, Lines{"ok:enter", "ok:exit"}},
+        {"the canvas stops receiving input", false,
+         [](engine::SceneObject& canvas, Image&) {
+             canvas.GetComponent<engine::ui::InputReceiver>()->SetEnabled(false);
+         },
+         Lines{"ok:enter", "ok:exit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Journal* ok = Button("ok", {100, 100, 200, 100});
+        auto* overlay = Box("overlay", {0, 0, 1000, 2000})->sceneObject().AddComponent<Image>(engine::ui::Color::Clear());
+        overlay->SetRaycastTarget(c.overlayStartsAsTarget);
+        journal.clear();
+        events->PointerMove(PointerKind::Mouse, 0, At(150, 150));
+        events->Refresh();
+        c.change(*canvasObject, *overlay);
+        events->Refresh();
+        EXPECT_EQ(journal, c.expected);
+        // Out of the way of the next case.
+        events->PointerMove(PointerKind::Mouse, 0, At(900, 1900));
+        ok->sceneObject().SetActive(false);
+        overlay->sceneObject().SetActive(false);
+        canvasObject->GetComponent<engine::ui::InputReceiver>()->SetEnabled(true);
+    }
+}
+
 TEST_F(EventSystemTest, ClickNeedsPressAndReleaseOnTheSameButtonWithoutDrag) {
     Button("a", {0, 0, 100, 100});
     Button("b", {200, 0, 100, 100});

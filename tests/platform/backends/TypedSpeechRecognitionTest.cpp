@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backends/TypedSpeechRecognition.h"
@@ -52,6 +55,48 @@ TEST_F(TypedRecognition, StopWithoutListeningIsAcceptedAndSilent) {
     Utter();  // the line is still there for the next listening
     recogniser.Poll();
     EXPECT_EQ(results, (std::vector<std::string>{"next word"}));
+}
+
+// The terminal front end sleeps in WaitForLine between frames: a line typed, or the end
+// of input, wakes it at once; otherwise it sleeps until the next frame is due.
+TEST(QueuedLineSourceTest, WaitForLineWakesOnALineOrTheEndOfInputElseAtTheDeadline) {
+    using Clock = std::chrono::steady_clock;
+    enum class Then { Push, Close, Nothing };
+    struct Case {
+        const char* what;
+        Then then;
+        std::chrono::milliseconds deadline;
+    };
+    const Case cases[] = {
+        {"a line typed later", Then::Push, std::chrono::milliseconds(20000)},
+        {"standard input ends", Then::Close, std::chrono::milliseconds(20000)},
+        {"nothing comes", Then::Nothing, std::chrono::milliseconds(60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QueuedLineSource source;
+        const auto start = Clock::now();
+        std::thread other([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            if (c.then == Then::Push) source.Push("next");
+            if (c.then == Then::Close) source.Close();
+        });
+        source.WaitForLine(start + c.deadline);
+        const auto waited = Clock::now() - start;
+        other.join();
+        if (c.then == Then::Nothing) {
+            EXPECT_GE(waited, c.deadline);
+        } else {
+            EXPECT_GE(waited, std::chrono::milliseconds(30));
+            EXPECT_LT(waited, std::chrono::milliseconds(10000));  // woken, not timed out
+        }
+        EXPECT_EQ(source.TakeLine(), c.then == Then::Push ? std::optional<std::string>("next") : std::nullopt);
+    }
+    QueuedLineSource waiting;  // a line already there: no wait at all
+    waiting.Push("ready");
+    const auto start = Clock::now();
+    waiting.WaitForLine(start + std::chrono::milliseconds(20000));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(10000));
 }
 
 }  // namespace
