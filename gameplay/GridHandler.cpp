@@ -430,6 +430,15 @@ void GridHandler::LoadSave(GridSavedData& savedData) {
     }
 }
 
+void GridHandler::SaveTimePlayed() {
+    if (!_currentSave || _currentSave->_state != E_GridSavedState::OnGoing) return;
+    if (static_cast<int32_t>(std::floor(_elapsedTime)) == _currentSave->_elapsedTime) return;
+    SaveCurrentGrid();
+}
+
+// The game closed (window, end of input, a signal): the services are still there.
+void GridHandler::OnDestroy() { SaveTimePlayed(); }
+
 void GridHandler::SaveCurrentGrid() {
     if (!_currentSave) return;
     _currentSave->_elapsedTime = static_cast<int32_t>(std::floor(_elapsedTime));

@@ -78,6 +78,10 @@ public:
     void HoldGridEnd() { ++_gridEndHolds; }
     void ReleaseGridEnd();
     void PauseTime() { _isTimePaused = true; }
+    // Writes the time played into a grid under way when it moved since the last save:
+    // progress alone is saved as letters are placed, and leaving or closing the game
+    // would lose the time since then.
+    void SaveTimePlayed();
     void ResumeTime();
     void DebugSetAllWordsFoundButOne();
     void DebugTestScorePopup();
@@ -111,6 +115,7 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void ClearGrid();

@@ -466,6 +466,12 @@ void WordWritingHandler::UseHint(bool /*calledFromVoiceInput*/) {
         engine::Log::Info("A hint was asked for a word already found; ignored");
         return;
     }
+    // As the buttons: while an answer's verdict or a given letter is on show, the slots
+    // hold what was heard, and a hint would pick among them and judge them again.
+    if (_allInputsLocked) {
+        engine::Log::Info("A hint was asked while an answer or a letter is on show; ignored");
+        return;
+    }
     // Ended only once this hint has counted the word it may hand over.
     grid->HoldGridEnd();
     struct Release {
@@ -551,6 +557,10 @@ void WordWritingHandler::UseRevealWord(bool incrementRevealedWordsNb) {
     GridHandler* grid = GridHandlerRef();
     if (word == nullptr || grid == nullptr) {
         engine::Log::Warning("A reveal was asked with no word selected; ignored");
+        return;
+    }
+    if (_allInputsLocked) {
+        engine::Log::Info("A reveal was asked while an answer or a letter is on show; ignored");
         return;
     }
     if (incrementRevealedWordsNb) CountRevealedWord();

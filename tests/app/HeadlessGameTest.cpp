@@ -508,6 +508,24 @@ TEST(HeadlessMenus, AGridLeftIsResumedWithItsProgressTimeAndRevealsThenRestarted
     EXPECT_EQ(Rows(restarted), std::vector<std::string>(5, "....."));
 }
 
+// Progress is saved as letters are placed; the time played after the last one is kept
+// when the game closes, so the next start resumes the timer where it stopped.
+TEST(HeadlessMenus, TheTimePlayedSinceTheLastLetterIsKeptWhenTheGameCloses) {
+    const auto dataDir = std::filesystem::temp_directory_path() / ("echogrid-time-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    const std::string flags = "--grid " + SunGrid() + " --nav sans --voice sans --lang en --seed 2";
+    const std::string scripts = std::string(ECHOGRID_SOURCE_DIR) + "/tests/app/headless/";
+    const ScriptRun played = RunScriptIn(dataDir, scripts + "time_played_then_quit.txt", flags);
+    const ScriptRun next = RunScriptIn(dataDir, scripts + "dump_at_start.txt", flags);
+    std::filesystem::remove_all(dataDir);
+    ASSERT_EQ(played.dumps.size(), 1u);
+    ASSERT_EQ(next.dumps.size(), 1u);
+    EXPECT_GE(played.dumps[0]["elapsed"].get<double>(), 123.0);
+    EXPECT_GE(next.dumps[0]["elapsed"].get<double>(), std::floor(played.dumps[0]["elapsed"].get<double>()));
+    EXPECT_EQ(Rows(next.dumps[0]), Rows(played.dumps[0]));
+    EXPECT_NE(Rows(played.dumps[0]), std::vector<std::string>(5, "....."));
+}
+
 TEST(HeadlessMenus, TheLanguageSwitchedFromTheOptionsComesBackToTheMainMenuInFrench) {
     const ScriptRun run = RunScript("menus_language_switch.txt", "--lang en --seed 7");
     EXPECT_TRUE(run.errors.empty()) << run.errors.front();

@@ -414,6 +414,34 @@ TEST_F(WordWritingTest, ASpokenHintInTouchModeLocksTheInputsBriefly) {
     EXPECT_EQ(grid->CurrentWordIndex(), 5);
 }
 
+// Partiel: "nouilles" heard for NOËL (its O already in the grid), then "hint" or "reveal"
+// said while the heard word is on show. The slots hold what was heard: a hint would pick
+// among them (a placed letter too), judge them as a typed answer and blank the O.
+TEST_F(WordWritingTest, AHintOrARevealSaidDuringASpokenAnswersVerdictIsIgnored) {
+    for (const bool reveal : {false, true})
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(::testing::Message() << (reveal ? "reveal" : "hint") << ", seed " << seed);
+            grid->Init(MiniGrid());
+            SetModes(ESpeechMode::Partiel, ESpeechMode::Sans);
+            engine::Random::Seed(seed);
+            LockCell(2, 2);
+            Select(1);
+            writing->TestCurrentWord("nouilles", true);
+            screen.wordWritingPopup.verdicts.clear();
+            if (reveal)
+                writing->UseRevealWord(true);
+            else
+                writing->UseHint(true);
+            EXPECT_TRUE(screen.wordWritingPopup.verdicts.empty()) << "an answer nobody gave was judged";
+            EXPECT_EQ(grid->RevealedWordsNb(), 0);
+            Advance(3);
+            ASSERT_EQ(WordAt(1)._state, E_WordState::NotFound);
+            EXPECT_EQ(Slots(E_CharacterState::LockedSlot), 1) << "the O in the grid is shown as an empty slot";
+            EXPECT_EQ(writing->CharactersSlots()[1].state, E_CharacterState::LockedSlot);
+            EXPECT_FALSE(writing->AllInputsLocked());
+        }
+}
+
 TEST_F(WordWritingTest, AHintThatCompletesARightWordCountsItAsRevealed) {
     struct Case {
         ESpeechMode voice;

@@ -221,7 +221,10 @@ void UIMode::FirstMenu(bool change) {
 void UIMode::Return(bool voice) {
     screens::ResetSentence();
     if (IsGameMenu()) {
-        if (auto* grid = screens::Grid()) grid->PauseTime();
+        if (auto* grid = screens::Grid()) {
+            grid->PauseTime();
+            grid->SaveTimePlayed();
+        }
         if (!voice && pub) pub->ShowVideo();
         FirstMenu(false);
         return;
@@ -239,7 +242,10 @@ void UIMode::Option() {
     }
     handler->popupIndex = EPopup::Option;
     if (IsGameMenu())
-        if (auto* grid = screens::Grid()) grid->PauseTime();
+        if (auto* grid = screens::Grid()) {
+            grid->PauseTime();
+            grid->SaveTimePlayed();
+        }
     BlockMenu();
 }
 
