@@ -561,6 +561,20 @@ TEST(HeadlessMenus, OptionsOpenedDuringAGamePauseItsTimerUntilTheyClose) {
     EXPECT_GT(run.dumps[2]["elapsed"].get<double>(), before + 1.0);
 }
 
+// The main menu under the options starts again in the new layout without a word: its
+// commands do nothing while the options are open, and it cut their reading.
+TEST(HeadlessMenus, TheOptionsKeepTheVoiceWhenTheDeviceIsTurned) {
+    const ScriptRun run = RunScript("menus_options_turned.txt", "--lang en --seed 7");
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.dumps.size(), 1u);
+    EXPECT_EQ(run.dumps[0]["layout"], "TotalLandscape");
+    EXPECT_TRUE(Open(run.dumps[0], "Option"));
+    const auto options = std::find(run.speech.begin(), run.speech.end(), "Options.");
+    ASSERT_NE(options, run.speech.end());
+    EXPECT_EQ(std::find(options, run.speech.end(), "To start a new grid, say: new."), run.speech.end());
+    EXPECT_NE(std::find(options, run.speech.end(), "To change the language, say:"), run.speech.end());
+}
+
 TEST(HeadlessMenus, SizeAndGridChosenByVoiceWithNumbersOutOfRange) {
     const ScriptRun run = RunScript("menus_size_grid_voice.txt", "--lang en --seed 7");
     EXPECT_TRUE(run.errors.empty()) << run.errors.front();

@@ -41,13 +41,23 @@ UserSave& Save() {
 ESpeechMode NavigationMode() { return Save().navigationMode; }
 ESpeechMode VoiceMode() { return Save().voiceMode; }
 
+namespace {
+bool MenuSpeechHeld() {
+    const UIHandler* handler = UIHandler::Current();
+    return handler != nullptr && handler->menuSpeechHeld;
+}
+}  // namespace
+
 void ResetSentence() {
+    if (MenuSpeechHeld()) return;
     if (auto* queue = Speech()) queue->ResetSentence();
 }
 void NewSentence(const std::string& text) {
+    if (MenuSpeechHeld()) return;
     if (auto* queue = Speech()) queue->NewSentence(text);
 }
 void AddSentence(const std::string& text) {
+    if (MenuSpeechHeld()) return;
     if (auto* queue = Speech()) queue->AddSentence(text);
 }
 

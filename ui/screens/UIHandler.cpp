@@ -135,7 +135,13 @@ bool UIMode::IsGameMenu() const {
 
 void UIMode::StartMenu() {
     DisplayMenu();
-    if (UIMenu* menu = CurrentMenu()) menu->StartMenu();
+    UIMenu* menu = CurrentMenu();
+    if (menu == nullptr) return;
+    auto* handler = UIHandler::Current();
+    const bool hold = handler != nullptr && handler->restartingMenu && handler->popupIndex != EPopup::None;
+    if (hold) handler->menuSpeechHeld = true;
+    menu->StartMenu();
+    if (hold) handler->menuSpeechHeld = false;
 }
 
 void UIMode::DisplayMenu() {

@@ -132,6 +132,9 @@ public:
     // Set while ChangeMode starts the current menu again after a change of the screen's
     // size (a turn, or a second size report): the menu is the one already on display.
     bool restartingMenu = false;
+    // Set while a menu under an open popup starts again: the popup keeps the voice, so
+    // the menu neither speaks nor cuts what the popup says.
+    bool menuSpeechHeld = false;
     bool inOption = false;
     bool instruction = false;
     bool inPub = false;
