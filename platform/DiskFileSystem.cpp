@@ -68,14 +68,18 @@ long TempFileOwner(const std::string& name) {
 
 // A process killed in the middle of a save leaves its temporary file behind; the
 // rename never happened, so the file holds nothing anyone needs. Files of writers
-// that are still alive are left alone.
+// that are still alive are left alone. One with our own pid is from an earlier run:
+// a pid namespace (container, sandbox) gives every start the same pid, this process
+// has saved nothing yet, and the front ends hold the folder's lock, so no other copy
+// of the game is writing here.
 void RemoveStaleTempFiles(const fs::path& folder) {
     std::error_code ec;
     int removed = 0;
+    const long self = ::getpid();
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const long pid = TempFileOwner(entry.path().filename().string());
         if (pid <= 0 || !entry.is_regular_file(ec)) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        if (pid != self && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) continue;
         if (fs::remove(entry.path(), ec)) ++removed;
     }
     if (removed > 0)
@@ -131,9 +135,19 @@ FileResult DiskFileSystem::WriteFileAtomic(const std::string& path, const std::s
     fs::create_directories(target.parent_path(), ec);
     if (ec) return Fail("write", target.string(), "cannot create its folder: " + ec.message());
 
-    const std::string temp = TempPathFor(target);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail("write", target.string(), "cannot create temporary file: " + ErrnoText(errno));
+    // Names count from 0 in every run: one can still be taken by a file that could not be
+    // removed at start, and each save would then fail on it. The next names are tried.
+    constexpr int kTempNameTries = 100;
+    std::string temp;
+    int fd = -1;
+    int openError = 0;
+    for (int tries = 0; fd < 0 && tries < kTempNameTries; ++tries) {
+        temp = TempPathFor(target);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        openError = errno;
+        if (fd < 0 && openError != EEXIST) break;
+    }
+    if (fd < 0) return Fail("write", target.string(), "cannot create temporary file: " + ErrnoText(openError));
 
     int error = 0;
     std::string step;

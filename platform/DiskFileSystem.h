@@ -10,7 +10,9 @@ namespace echogrid::platform {
 class DiskFileSystem : public IFileSystem {
 public:
     // A relative folder is taken from the current directory. Failing to create it is
-    // logged; every later operation then reports its own failure.
+    // logged; every later operation then reports its own failure. Temporary files left
+    // by interrupted saves are removed here, those with this process's pid too: make it
+    // while holding the folder's DataFolderLock, before anything in it is saved.
     explicit DiskFileSystem(const std::string& dataFolder);
 
     bool Ready() const { return ready_; }

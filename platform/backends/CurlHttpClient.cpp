@@ -95,6 +95,12 @@ HttpRequestId CurlHttpClient::PostForm(const std::string& url, const Form& form,
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->errorBuffer);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+        // Freeing a request whose name lookup is still running would otherwise wait for
+        // the resolver's thread, on the main thread, for as long as the name server takes
+        // (the frame of a time-out, a cancel, quitting). The thread is left to end alone.
+        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+#endif
         curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
         if (timeout.count() > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
         ready = curl_multi_add_handle(Multi(multi_), easy) == CURLM_OK;

@@ -1,3 +1,4 @@
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -159,21 +162,68 @@ TEST(DiskFileSystem, TemporaryFilesOfKilledWritersAreRemovedAtStart) {
     ASSERT_GT(child, 0);
     int status = 0;
     ::waitpid(child, &status, 0);
-    const auto touch = [&](const std::string& name) { std::ofstream(folder + "/" + name) << "half"; };
-    const std::string dead = ".save.dat.tmp." + std::to_string(child) + ".3";
-    const std::string alive = ".save.dat.tmp." + std::to_string(::getpid()) + ".0";
-    touch(dead);
-    touch(alive);
-    touch("save.dat");
-    touch("notes.tmp.txt");  // not one of ours
+    const auto temp = [](long pid, int n) { return ".save.dat.tmp." + std::to_string(pid) + "." + std::to_string(n); };
+    const struct {
+        const char* what;
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {"a writer that is gone", temp(child, 3), true},
+        // In a container or sandbox every start gets the same pid: a file with ours is
+        // from an earlier run, since nothing has been saved yet and the front ends hold
+        // the folder's lock.
+        {"an earlier run with our pid", temp(::getpid(), 0), true},
+        {"a writer still alive", temp(::getppid(), 0), false},
+        {"not one of ours", "notes.tmp.txt", false},
+        {"the save itself", "save.dat", false},
+    };
+    for (const auto& c : cases) std::ofstream(folder + "/" + c.name) << "half";
 
     LogCapture log;
     DiskFileSystem files(folder);
-    EXPECT_FALSE(files.Exists(dead));
-    EXPECT_TRUE(files.Exists(alive));
-    EXPECT_TRUE(files.Exists("save.dat"));
-    EXPECT_TRUE(files.Exists("notes.tmp.txt"));
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "removed 1 temporary file"));
+    for (const auto& c : cases) EXPECT_EQ(files.Exists(c.name), !c.removed) << c.what;
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "removed 2 temporary file"));
+}
+
+// The name of the temporary file the next save takes: one past the last save's, which
+// the folder's creation events show.
+std::string NextTempName(DiskFileSystem& files, const std::string& folder) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0) return {};
+    files.WriteFileAtomic("save.dat", "old progress");
+    alignas(inotify_event) char events[4096];
+    const ssize_t length = ::read(watch, events, sizeof events);
+    ::close(watch);
+    for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        const std::string name = event->len > 0 ? event->name : "";
+        if (const auto dot = name.rfind('.'); name.find(".tmp.") != std::string::npos && dot != std::string::npos)
+            return name.substr(0, dot + 1) + std::to_string(std::stoul(name.substr(dot + 1)) + 1);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    return {};
+}
+
+// Names that could not be removed at start (a run with our pid that was killed, a writer
+// of another pid namespace) must not fail every later save: the write goes past them.
+TEST(DiskFileSystem, ASaveGoesPastTemporaryNamesThatAreTaken) {
+    TempFolder tmp;
+    DiskFileSystem files(tmp.Path());
+    const std::string next = NextTempName(files, tmp.Path());
+    ASSERT_FALSE(next.empty());
+    const std::string stem = next.substr(0, next.rfind('.') + 1);
+    const unsigned first = std::stoul(next.substr(stem.size()));
+    std::vector<std::string> taken;
+    for (unsigned n = first; n < first + 8; ++n) {
+        taken.push_back(stem + std::to_string(n));
+        std::ofstream(tmp / taken.back()) << "half a save";
+    }
+
+    const FileResult saved = files.WriteFileAtomic("save.dat", "new progress");
+    EXPECT_TRUE(saved) << saved.error;
+    EXPECT_EQ(files.ReadFile("save.dat").contents, "new progress");
+    for (const std::string& name : taken) EXPECT_EQ(files.ReadFile(name).contents, "half a save") << name;
+    EXPECT_EQ(files.List("").size(), taken.size() + 1) << "a temporary file of its own left behind";
 }
 
 }  // namespace
