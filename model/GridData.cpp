@@ -68,9 +68,13 @@ void GridWordData::ConvertHomophonesToGridFormat() {
 }
 
 bool GridWordData::CheckWordInput(std::string_view wordInput, bool checkHomophones) const {
-    const std::string input = echogrid::ConvertWordToGridFormat(wordInput);
-    if (input == _upperCaseWord) return true;
-    return checkHomophones && std::find(_homophones.begin(), _homophones.end(), input) != _homophones.end();
+    // The answer form: an apostrophe, space or hyphen typed or heard in another Unicode
+    // form still gives the answer. The cells keep the grid format.
+    const std::string input = ConvertWordToAnswerForm(wordInput);
+    if (input == ConvertWordToAnswerForm(_upperCaseWord)) return true;
+    return checkHomophones && std::any_of(_homophones.begin(), _homophones.end(), [&](const std::string& homophone) {
+               return ConvertWordToAnswerForm(homophone) == input;
+           });
 }
 
 std::string GridWordData::GetCharacterAt(int32_t characterIndex) const {

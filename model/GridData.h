@@ -93,6 +93,7 @@ struct GridWordData {
 
     GridWordData Clone() const;
     void ConvertHomophonesToGridFormat();
+    // Whether the input is the word, or one of its homophones when asked, in answer form.
     bool CheckWordInput(std::string_view wordInput, bool checkHomophones) const;
     // One upper-case character of _upperCaseWord, or "" outside the word.
     std::string GetCharacterAt(int32_t characterIndex) const;

@@ -18,7 +18,32 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
-std::string Transform(std::string_view text, bool upperCase) {
+enum class Form {
+    Composed,      // NFC
+    NoDiacritics,  // NFC without nonspacing marks
+    Grid,          // and upper case
+    Answer,        // and typographic apostrophes, spaces and hyphens as their ASCII ones
+};
+
+// Apostrophes, spaces and hyphens a keyboard, a phone or a text editor may put in
+// place of the ASCII ones; every one stands for one character, so lengths are kept.
+utf8proc_int32_t PlainPunctuation(utf8proc_int32_t cp) {
+    switch (cp) {
+        case 0x2018:  // left single quotation mark
+        case 0x2019:  // right single quotation mark, the typographic apostrophe
+        case 0x02BC:  // modifier letter apostrophe
+            return '\'';
+        case 0x2010:  // hyphen
+        case 0x2011:  // non-breaking hyphen
+            return '-';
+        default:
+            // No-break, narrow, thin and every other space separator.
+            return utf8proc_category(cp) == UTF8PROC_CATEGORY_ZS ? ' ' : cp;
+    }
+}
+
+std::string Transform(std::string_view text, Form form) {
+    const bool upperCase = form == Form::Grid || form == Form::Answer;
     if (IsAscii(text)) {
         std::string out(text);
         if (upperCase) {
@@ -47,8 +72,9 @@ std::string Transform(std::string_view text, bool upperCase) {
     // the decomposed letters equals upper-casing after recomposition.
     utf8proc_ssize_t kept = 0;
     for (utf8proc_ssize_t i = 0; i < count; ++i) {
-        const utf8proc_int32_t cp = buffer[i];
-        if (utf8proc_category(cp) == UTF8PROC_CATEGORY_MN) continue;
+        utf8proc_int32_t cp = buffer[i];
+        if (form != Form::Composed && utf8proc_category(cp) == UTF8PROC_CATEGORY_MN) continue;
+        if (form == Form::Answer) cp = PlainPunctuation(cp);
         buffer[kept++] = upperCase ? utf8proc_toupper(cp) : cp;
     }
     utf8proc_ssize_t composed = utf8proc_normalize_utf32(buffer, kept, UTF8PROC_COMPOSE);
@@ -74,9 +100,13 @@ std::size_t NextCharacter(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-std::string RemoveDiacritics(std::string_view text) { return Transform(text, false); }
+std::string ToComposedForm(std::string_view text) { return Transform(text, Form::Composed); }
 
-std::string ConvertWordToGridFormat(std::string_view text) { return Transform(text, true); }
+std::string RemoveDiacritics(std::string_view text) { return Transform(text, Form::NoDiacritics); }
+
+std::string ConvertWordToGridFormat(std::string_view text) { return Transform(text, Form::Grid); }
+
+std::string ConvertWordToAnswerForm(std::string_view text) { return Transform(text, Form::Answer); }
 
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {

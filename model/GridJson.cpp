@@ -1,5 +1,6 @@
 #include "model/GridJson.h"
 
+#include "model/GridFormat.h"
 #include "model/JsonRead.h"
 
 namespace echogrid {
@@ -27,6 +28,12 @@ std::optional<GridWordData> ReadWord(const Json& node, std::string& why) {
                       ReadTextList(node, "homophones", homophones, why, true) &&
                       ReadTextList(node, "additional_infos", additionalInfos, why, true);
     if (!read) return std::nullopt;
+    // Text edited on some systems comes decomposed (e + U+0301): kept composed, an answer
+    // has one character per cell and is shown and spoken as any other text.
+    text = ToComposedForm(text);
+    definition = ToComposedForm(definition);
+    for (std::string& homophone : homophones) homophone = ToComposedForm(homophone);
+    for (std::string& info : additionalInfos) info = ToComposedForm(info);
     return GridWordData(id, std::move(text), std::move(definition), static_cast<E_WordType>(type),
                         static_cast<E_WordGender>(gender), static_cast<E_WordGrammaticalNumber>(number), line, column,
                         static_cast<E_WordDirection>(direction), std::move(homophones), std::move(additionalInfos));

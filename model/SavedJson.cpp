@@ -140,6 +140,13 @@ bool FromSaveJSON(const ordered_json& node, GridWordData& into, std::string* why
                     ReadEnum(node, "_direction", into._direction, why) &&
                     ReadTextList(node, "_homophones", into._homophones, why, false) &&
                     ReadTextList(node, "_additionalInfos", into._additionalInfos, why, false);
+    if (ok) {
+        // Composed, as when the grid was first read.
+        for (std::string* text : {&into._word, &into._upperCaseWord, &into._definition}) *text = ToComposedForm(*text);
+        for (std::vector<std::string>* texts : {&into._homophones, &into._additionalInfos}) {
+            for (std::string& text : *texts) text = ToComposedForm(text);
+        }
+    }
     // A hand-edited save may lack the derived form; rebuild it rather than play an empty word.
     if (ok && Member(node, "_upperCaseWord") == nullptr && Member(node, "_word") != nullptr) {
         into._upperCaseWord = ConvertWordToGridFormat(into._word);

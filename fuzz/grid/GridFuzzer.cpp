@@ -41,11 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     const std::string converted = ConvertWordToGridFormat(text);
+    const std::string answer = ConvertWordToAnswerForm(text);
+    const std::string composed = ToComposedForm(text);
     if (IsValidUtf8(text)) {
         Check(IsValidUtf8(converted));
         Check(ConvertWordToGridFormat(converted) == converted);
+        // The answer form never changes how many cells a word has.
+        Check(IsValidUtf8(answer) && CharacterCount(answer) == CharacterCount(converted));
+        Check(ConvertWordToAnswerForm(converted) == answer);
+        Check(IsValidUtf8(composed) && ToComposedForm(composed) == composed);
+        Check(ConvertWordToGridFormat(composed) == converted);
     } else {
-        Check(converted == text);
+        Check(converted == text && answer == text && composed == text);
     }
 
     std::string why;

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "model/GridFormat.h"
+#include "model/GridJson.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 namespace echogrid::testing {
@@ -214,6 +215,34 @@ TEST_F(WordWritingTest, AnswersAreComparedInGridFormatWithHomophonesOnlyByVoice)
         if (!c.vocal && !c.right) {
             EXPECT_EQ(writing->VoiceInputWord(), "");
         }
+        Advance(3);
+    }
+}
+
+TEST_F(WordWritingTest, OtherApostrophesSpacesAndHyphensGiveTheAnswer) {
+    struct Case {
+        int32_t word;
+        std::string input;
+        bool vocal;
+        bool right;
+    };
+    const Case cases[] = {
+        {0, "aujourd\u2019hui", false, true},      {0, "AUJOURD\u02BCHUI", true, true},
+        {0, "au\u00A0jour d\u2018hui", true, true}, {0, "au\u00A0jour d\u2018hui", false, false},
+        {1, "pomme\u00A0de\u202Fterre", false, true}, {1, "pomme\u2009de\u2009terre", true, true},
+        {1, "pomme\u00A0\u00A0de terre", true, false}, {2, "arc\u2010en\u2011ciel", true, true},
+        {2, "arc en ciel", true, false},
+    };
+    int32_t id = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        grid->Init(MakeGrid(++id, 15,
+                            {Across(1, "aujourd'hui", 0, 0, {"au jour d'hui"}), Across(2, "pomme de terre", 2, 0),
+                             Across(3, "arc-en-ciel", 4, 0)}));
+        Select(c.word);
+        writing->TestCurrentWord(c.input, c.vocal);
+        EXPECT_EQ(WordAt(static_cast<std::size_t>(c.word))._state, c.right ? E_WordState::Found : E_WordState::NotFound);
+        EXPECT_EQ(writing->GoodWordInput(), c.right);
         Advance(3);
     }
 }
@@ -586,6 +615,29 @@ TEST_F(WordWritingTest, TheDescriptionNamesLengthClueInfosAndKnownLetters) {
     Select(0);
     writing->OnClickRepeatDefinition();
     EXPECT_EQ(speaker.queue, (std::vector<std::string>{"word of 3 letters, clue: "}));
+}
+
+TEST_F(WordWritingTest, AGridWrittenDecomposedIsPlayedAndSpokenComposed) {
+    std::string why;
+    const std::optional<GridData> read = ReadGridFromText(
+        R"({"id": 402, "column_nb": 5, "line_nb": 5, "language_type": 1, "words": [{"id": 1,)"
+        R"( "word": "anime\u0301", "definition": "plein d'e\u0301nergie", "direction": 1,)"
+        R"( "additional_infos": ["participe passe\u0301"]}]})",
+        &why);
+    ASSERT_TRUE(read) << why;
+    grid->Init(std::make_shared<GridData>(*read));
+    ASSERT_NE(grid->GridData(), nullptr) << "the grid was refused";
+    Select(0);
+    writing->RepeatWordDefinition(true);
+    EXPECT_EQ(speaker.queue, (std::vector<std::string>{"word of 5 letters, clue: plein d'\u00E9nergie",
+                                                       "infos: participe pass\u00E9"}));
+    writing->UseTrainingCommand();
+    EXPECT_EQ(speaker.queue, (std::vector<std::string>{"training answer", "anim\u00E9"}));
+    writing->TestCurrentWord("anim\u00E9", false);
+    EXPECT_EQ(WordAt(0)._state, E_WordState::Found);
+    std::string cells;
+    for (int32_t y = 0; y < 5; ++y) cells += Cell(0, y).character;
+    EXPECT_EQ(cells, "ANIME");
 }
 
 }  // namespace

@@ -37,6 +37,41 @@ TEST(GridFormat, ConvertsToGridFormat) {
     }
 }
 
+TEST(GridFormat, AnswerFormTakesOtherApostrophesSpacesAndHyphensAsPlainOnes) {
+    const FormatCase cases[] = {
+        {"aujourd\u2019hui", "AUJOURD'HUI"},
+        {"c\u2018est", "C'EST"},
+        {"l\u02BC\u0153uf", "L'\u0152UF"},
+        {"pomme\u00A0de\u202Fterre", "POMME DE TERRE"},
+        {"a\u2009b\u3000c\u2001d", "A B C D"},  // U+2001 decomposes to U+2003, a space too
+        {"arc\u2010en\u2011ciel", "ARC-EN-CIEL"},
+        {"a\u2013b", "A\u2013B"},                // a dash is not a hyphen
+        {"e\u0301te\u0301", "ETE"},
+    };
+    for (const FormatCase& c : cases) {
+        const std::string answer = ConvertWordToAnswerForm(c.input);
+        EXPECT_EQ(answer, c.expected) << "input: " << c.input;
+        EXPECT_EQ(ConvertWordToAnswerForm(answer), answer) << "not stable: " << c.input;
+        EXPECT_EQ(CharacterCount(answer), CharacterCount(ConvertWordToGridFormat(c.input))) << c.input;
+    }
+    // The cells keep the character the grid was written with.
+    EXPECT_EQ(ConvertWordToGridFormat("aujourd\u2019hui"), "AUJOURD\u2019HUI");
+}
+
+TEST(GridFormat, ComposedFormRecomposesAndKeepsCaseMarksAndSpaces) {
+    const FormatCase cases[] = {
+        {"anime\u0301", "anim\u00E9"},
+        {"E\u0301te\u0301", "\u00C9t\u00E9"},
+        {"garc\u0327on", "gar\u00E7on"},
+        {"a\u0302\u0323", "\u1EAD"},  // marks put in canonical order first
+        {"q\u0301", "q\u0301"},       // no composed letter: the mark stays
+        {"\u0301", "\u0301"},
+        {"l\u2019\u0153uf\u00A0!", "l\u2019\u0153uf\u00A0!"},
+        {"", ""},
+    };
+    for (const FormatCase& c : cases) EXPECT_EQ(ToComposedForm(c.input), c.expected) << "input: " << c.input;
+}
+
 TEST(GridFormat, RemoveDiacriticsKeepsCase) {
     EXPECT_EQ(RemoveDiacritics("Été à Noël"), "Ete a Noel");
     EXPECT_EQ(RemoveDiacritics("l'œuf"), "l'œuf");
@@ -54,6 +89,8 @@ TEST(GridFormat, InvalidUtf8ComesBackUnchangedAndMatchesNoValidAnswer) {
     for (const std::string& text : invalid) {
         const std::string result = ConvertWordToGridFormat(text);
         EXPECT_EQ(result, text);
+        EXPECT_EQ(ConvertWordToAnswerForm(text), text);
+        EXPECT_EQ(ToComposedForm(text), text);
         EXPECT_FALSE(IsValidUtf8(result));
         EXPECT_NE(result, ConvertWordToGridFormat("CAFÉ"));
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/GridJson.h"
+#include "model/GridValidator.h"
 #include "tests/model/GridFixtures.h"
 
 namespace echogrid {
@@ -84,6 +85,30 @@ TEST(GridJson, SurvivesHostileText) {
         EXPECT_FALSE(ReadGridFromText(text, &why));
         EXPECT_FALSE(why.empty());
     }
+}
+
+TEST(GridJson, DecomposedTextsAreReadComposedAndTheGridIsValid) {
+    // The small grid with the texts of its first word decomposed, as some editors write them.
+    std::string text = testing::kSmallGridJson;
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace(R"("word": "été", "definition": "clue 1")",
+            R"("word": "e\u0301te\u0301", "definition": "saison d'e\u0301te\u0301",)"
+            R"( "additional_infos": ["fe\u0301minin", "E\u0301te\u0301"])");
+    replace(R"(["étais"])", R"(["e\u0301tais"])");
+
+    std::vector<std::string> problems;
+    const std::optional<GridData> grid = ReadValidGrid(nlohmann::json::parse(text), problems);
+    ASSERT_TRUE(grid) << JoinProblems(problems);
+    const GridWordData& word = grid->_wordsDatas[0];
+    EXPECT_EQ(word._word, "\u00E9t\u00E9");
+    EXPECT_EQ(word.UpperCaseWord(), "ETE");
+    EXPECT_EQ(word._definition, "saison d'\u00E9t\u00E9");
+    EXPECT_EQ(word.AdditionalInfos(), (std::vector<std::string>{"f\u00E9minin", "\u00C9t\u00E9"}));
+    EXPECT_EQ(word.Homophones(), (std::vector<std::string>{"ETAIS"}));
 }
 
 TEST(GridJson, WriterUsesTheFormatKeysInOrderAndReadsBack) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/GridFormat.h"
 #include "model/SavedJson.h"
 #include "tests/model/GridFixtures.h"
 
@@ -67,6 +68,18 @@ TEST(SavedJson, ReadingOverwritesOnlyThePresentKeys) {
     GridWordData word;
     ASSERT_TRUE(FromSaveJSON(ordered_json::parse(R"({"_word": "noël"})"), word));
     EXPECT_EQ(word.UpperCaseWord(), "NOEL");  // derived when the save lacks it
+}
+
+TEST(SavedJson, ACachedWordIsReadComposed) {
+    GridWordData word;
+    ASSERT_TRUE(FromSaveJSON(ordered_json::parse(R"({"_word": "anime\u0301", "_upperCaseWord": "ANIME",)"
+                                                 R"( "_definition": "plein d'e\u0301nergie",)"
+                                                 R"( "_additionalInfos": ["participe passe\u0301"]})"),
+                             word));
+    EXPECT_EQ(word._word, "anim\u00E9");
+    EXPECT_EQ(word._definition, "plein d'\u00E9nergie");
+    EXPECT_EQ(word.AdditionalInfos(), (std::vector<std::string>{"participe pass\u00E9"}));
+    EXPECT_EQ(CharacterCount(word._word), static_cast<std::size_t>(word.Length()));
 }
 
 TEST(SavedJson, RefusesWrongTypesWithAReason) {
