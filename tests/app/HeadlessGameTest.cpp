@@ -575,6 +575,17 @@ TEST(HeadlessMenus, TheOptionsKeepTheVoiceWhenTheDeviceIsTurned) {
     EXPECT_NE(std::find(options, run.speech.end(), "To change the language, say:"), run.speech.end());
 }
 
+// The parameter steps dim the options in each layout they are shown in; once they end,
+// the options of the layout turned to must not stay under that dimming.
+TEST(HeadlessMenus, TheOptionsTakeTouchesInTheOtherLayoutAfterTheModesWereChanged) {
+    const ScriptRun run =
+        RunScript("menus_modes_turned.txt", "--grid " + SunGrid() + " --nav sans --voice sans --lang en --seed 7");
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.dumps.size(), 1u);
+    EXPECT_EQ(run.dumps[0]["layout"], "SansLandscape");
+    EXPECT_FALSE(Open(run.dumps[0], "Option"));
+}
+
 TEST(HeadlessMenus, SizeAndGridChosenByVoiceWithNumbersOutOfRange) {
     const ScriptRun run = RunScript("menus_size_grid_voice.txt", "--lang en --seed 7");
     EXPECT_TRUE(run.errors.empty()) << run.errors.front();

@@ -367,7 +367,7 @@ UIGameGridCell* MakeGridCell(SceneObject* parent, int32_t x, int32_t y) {
     cell->cellOutlineImg = outline;
     cell->cellImg = MakeImage(object, "Body", Stretch(3), "rect");
     cell->cellImg->SetRaycastTarget(false);
-    cell->characterLbl = MakeLabel(object, "Letter", Stretch(), "", 48);
+    cell->characterLbl = MakeLabel(object, "Letter", Stretch(), "", UIGameGridCell::kLetterSize);
     cell->characterLbl->SetBold(true);
     cell->button = object->AddComponent<toolkit::Button>();
     cell->button->image = outline;
@@ -456,6 +456,7 @@ UIHandler* BuildScreens(const ScreensWiring& wiring) {
     toolkit::Button* close = MakeButton(&messagePanel->sceneObject(), "MessageCloseButton",
                                         Fixed({0.5f, 0}, {400, 170}, {0, 80}), "BTN_OK");
     FitCaption(close);
+    message->_closeBtn = close;
     close->OnClick().Add([message] { message->ClosePopup(); });
     handler->messagePopup = message;
     // Outside the layouts: they follow a change of language as roots of their own.

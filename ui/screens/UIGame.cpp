@@ -97,6 +97,12 @@ void UIGameGridCell::SetInteractable(bool isInteractable) {
 
 void UIGameGridCell::RefreshTextsFont() { screens::ApplyCurrentFont(characterLbl); }
 
+void UIGameGridCell::FitLetter(float cellSize) {
+    if (characterLbl == nullptr) return;
+    // Bold capitals at 0.6 of the cell keep clear of its outline with either font.
+    characterLbl->SetFontSize(std::clamp(std::floor(cellSize * 0.6f), 1.0f, kLetterSize));
+}
+
 void UIGameGridCell::OnClickCell() {
     if (cellData == nullptr || cellData->type == E_CellType::BlackSquare) return;
     if (auto* grid = screens::Grid()) grid->OnClickGridCell(*cellData);
@@ -296,6 +302,9 @@ void UIGame::ResizeGrid(float newPixelWidth, float newPixelHeight) {
     const float size = std::min(std::floor(newPixelWidth / static_cast<float>(grid->_width)),
                                 std::floor(newPixelHeight / static_cast<float>(grid->_height)));
     _gridContainer->SetCellSize({std::max(size, 0.0f), std::max(size, 0.0f)});
+    for (const auto& column : _gridCells)
+        for (UIGameGridCell* cell : column)
+            if (cell) cell->FitLetter(size);
     // The container is as big as its cells, so positions below follow the full-size box.
     if (auto* box = _gridContainer->sceneObject().GetComponent<engine::ui::RectTransform>())
         box->SetSize({size * static_cast<float>(grid->_width), size * static_cast<float>(grid->_height)});

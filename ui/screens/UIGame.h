@@ -43,6 +43,10 @@ public:
     void SetHighlighted(bool isHighlighted);
     void SetInteractable(bool isInteractable);
     void RefreshTextsFont();
+    // The letter's size for a cell of that many units: at most the built 48, and small
+    // enough to stay inside the cell of a large grid or a grid made small.
+    void FitLetter(float cellSize);
+    static constexpr float kLetterSize = 48.0f;
     void OnClickCell();
 
 protected:

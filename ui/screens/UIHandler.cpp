@@ -181,6 +181,10 @@ void UIMode::DisplayMenu() {
             // layout turned from (their speech already said), or closed there since.
             const bool firstRun = screens::Save().firstTime;
             if (!firstRun) popups->DeActiveMenu();
+            // The steps dim the options in every layout they were shown in, and ending
+            // them lifts only the current layout's dimming: this one may still hold it
+            // over its options, where it catches every touch.
+            if (popups->option) screens::SetShown(popups->option->background, false);
             const bool open = handler->popupIndex == EPopup::Option && !firstRun;
             if (popups->option && open && !popups->option->sceneObject().activeSelf()) {
                 if (pub) pub->Deactive();

@@ -6,6 +6,7 @@
 #include "gameplay/GridHandler.h"
 #include "localization/Localization.h"
 #include "ui/screens/GameServices.h"
+#include "ui/screens/MenuServices.h"
 #include "ui/screens/ScreenBuild.h"
 #include "ui/screens/UIHandler.h"
 #include "ui/screens/UISkinSO.h"
@@ -24,6 +25,10 @@ void UIMessage::ClosePopup() { sceneObject().SetActive(false); }
 void UIMessage::Init() {
     screens::ApplyCurrentFont(_messageLbl);
     if (_messageLbl) _messageLbl->SetText(_messageContent);
+    // Made white on white: the only control of the popup, coloured as the menus' buttons.
+    const auto& skin = UISkinSO::Current();
+    screens::SkinButton(_closeBtn, skin.motCroiseButtonColor, skin.motCroiseButton);
+    if (auto* caption = screens::ButtonLabel(_closeBtn)) screens::ApplyCurrentFont(caption);
     // No voice mode is chosen yet at a first start (None), when the one message there is
     // the call for a first connection: a blind player must hear it, as the first run's
     // parameter steps speak then.

@@ -23,6 +23,7 @@ struct UISkinSO;
 class UIMessage : public Listener {
 public:
     engine::ui::Label* _messageLbl = nullptr;
+    toolkit::Button* _closeBtn = nullptr;
     std::string _messageContent;
 
     bool IsDisplayed() const { return sceneObject().activeSelf(); }

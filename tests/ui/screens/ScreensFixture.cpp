@@ -76,7 +76,8 @@ void ScreensTest::Build() {
     handler->OnChangeMode.Add([this] { ++modeChanges; });
 }
 
-void ScreensTest::PlayGrid(ESpeechMode navigation, ESpeechMode voice, EOrientation orientation) {
+void ScreensTest::PlayGrid(ESpeechMode navigation, ESpeechMode voice, EOrientation orientation,
+                           const std::string& gridText) {
     auto& save = Tweakables::Instance().save;
     save.navigationMode = navigation;
     save.voiceMode = voice;
@@ -87,7 +88,7 @@ void ScreensTest::PlayGrid(ESpeechMode navigation, ESpeechMode voice, EOrientati
         engine::ui::Canvas::SetScreenSize(1920, 1080);
     }
     Build();
-    auto read = ReadGridFromText(ReadSourceFile("content/grids/en_5x5_sun.json"));
+    auto read = ReadGridFromText(gridText.empty() ? ReadSourceFile("content/grids/en_5x5_sun.json") : gridText);
     ASSERT_TRUE(read.has_value());
     grid->Init(std::make_shared<GridData>(std::move(*read)));
     handler->menuIndex = 4;

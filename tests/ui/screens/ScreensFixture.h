@@ -49,8 +49,10 @@ protected:
 
     // Builds the main scene's screens and services (one frame).
     void Build();
-    // Plays the bundled 5 x 5 English grid (SON, APRON, RADIO, ...) on the game screen.
-    void PlayGrid(ESpeechMode navigation, ESpeechMode voice, EOrientation orientation = EOrientation::Portrait);
+    // Plays the bundled 5 x 5 English grid (SON, APRON, RADIO, ...) on the game screen, or
+    // the grid JSON given.
+    void PlayGrid(ESpeechMode navigation, ESpeechMode voice, EOrientation orientation = EOrientation::Portrait,
+                  const std::string& gridText = "");
     void Say(const std::string& text);
     UIGame* Game() const;
     std::vector<std::string> Spoken() const { return platform.speech.Spoken(); }

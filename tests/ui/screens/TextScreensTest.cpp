@@ -62,6 +62,10 @@ TEST_F(TextScreensTest, TheMessagePopupSpeaksInTheFullVoiceModeAndBeforeAnyModeI
         const auto said = Spoken();
         EXPECT_EQ(std::find(said.begin(), said.end(), "A first connection is needed.") != said.end(), spoken)
             << static_cast<int>(voice);
+        // Its only control was white on white.
+        const toolkit::Button* ok = handler->messagePopup->_closeBtn;
+        ASSERT_NE(ok, nullptr);
+        EXPECT_GE(ContrastRatio(screens::ButtonLabel(ok)->color(), ok->image->color()), 3.0f);
         handler->messagePopup->ClosePopup();
     }
 }

@@ -10,6 +10,7 @@
 #include "gameplay/GridHandler.h"
 #include "gameplay/WordWritingHandler.h"
 #include "localization/Localization.h"
+#include "nlohmann/json.hpp"
 #include "save/Tweakables.h"
 #include "tests/ui/screens/ScreensFixture.h"
 #include "ui/screens/UIGameScorePopup.h"
@@ -48,6 +49,39 @@ protected:
         }
     }
 };
+
+// A 15 x 15 grid, made smaller still by the word popup: the letters must stay in their
+// cells (at a fixed 48 units they ran over their neighbours and the black squares).
+TEST_F(UIGameTest, TheLettersOfALargeGridFitTheirCells) {
+    nlohmann::json grid15 = {{"id", 9901},          {"column_nb", 15}, {"line_nb", 15},
+                             {"difficulty", 3},     {"max_timer", 1800}, {"max_revealed_words_nb", 3},
+                             {"language_type", 2},  {"version", 1},    {"black_spots", nlohmann::json::array()},
+                             {"words", nlohmann::json::array()}};
+    for (int line = 0; line < 15; ++line) {
+        if (line % 2 == 1) {
+            for (int column = 0; column < 15; ++column) grid15["black_spots"].push_back({{"x", line}, {"y", column}});
+            continue;
+        }
+        grid15["words"].push_back({{"id", line + 1}, {"word", "characteristics"}, {"definition", "a long word"},
+                                   {"type", 1}, {"gender", -1}, {"number", 10}, {"starting_line_index", line},
+                                   {"starting_column_index", 0}, {"direction", 1}, {"homophones", nlohmann::json::array()},
+                                   {"additional_infos", nlohmann::json::array()}});
+    }
+    PlayGrid(ESpeechMode::Sans, ESpeechMode::Sans, EOrientation::Portrait, grid15.dump());
+    for (const bool popup : {false, true}) {
+        SCOPED_TRACE(popup ? "word popup open" : "whole grid");
+        if (popup) {
+            Game()->GridCells()[0][0]->OnClickCell();
+            RunFrames(12);
+        }
+        const auto* cellBox = Game()->GridCells()[0][0]->sceneObject().GetComponent<engine::ui::RectTransform>();
+        ASSERT_NE(cellBox, nullptr);
+        const float cell = cellBox->rect().width;
+        ASSERT_GT(cell, 0.0f);
+        for (const auto& column : Game()->GridCells())
+            for (const UIGameGridCell* c : column) EXPECT_LE(c->characterLbl->fontSize(), 0.6f * cell);
+    }
+}
 
 TEST_F(UIGameTest, NavigationModesShowTheirButtonsAndTouchableCells) {
     struct Case {
@@ -202,6 +236,11 @@ TEST_F(UIGameTest, TheLastWordOpensTheScorePopupWithItsStarsAndSounds) {
     EXPECT_EQ(score->StarsShown(), 3);
     EXPECT_TRUE(score->_elapsedTimeStarImg->sceneObject().activeSelf());
     EXPECT_EQ(score->_elapsedTimeBgImg->color(), UISkinSO::Current()._scoreSuccessColor);
+    // The simplified style is for partially sighted players: its objectives were white on
+    // a light green at 2.2 to 1.
+    ASSERT_EQ(Tweakables::Instance().save.graphMode, ESpeechMode::Sans);
+    EXPECT_GE(ContrastRatio(score->_elapsedTimeLbl->color(), score->_elapsedTimeBgImg->color()), 4.5f);
+    EXPECT_GE(ContrastRatio(score->_elapsedTimeLbl->color(), UISkinSO::Current()._scoreFailureColor), 4.5f);
     EXPECT_EQ(score->_elapsedTimeLbl->text(),
               Localization::GetText("SCORE_POPUP_TIME").replace(Localization::GetText("SCORE_POPUP_TIME").find("{0}"), 3,
                                                                 "03:00"));
