@@ -288,6 +288,10 @@ void UIMode::RefreshSkin() {
         menu->RefreshSkin();
         menu->RefreshTextsFont();
     }
+    // Every label takes the chosen font: the builders' button captions are in no
+    // screen's own list, and stayed in the default font with the dyslexia font chosen.
+    for (engine::ui::Label* label : sceneObject().GetComponentsInChildren<engine::ui::Label>(true))
+        screens::ApplyCurrentFont(label);
     if (optionButton) optionButton->RefreshSkin();
     if (returnButton) returnButton->RefreshSkin();
     if (infoButton) infoButton->RefreshSkin();

@@ -476,6 +476,19 @@ TEST_F(MenusTest, TheDyslexiaFontTheSoundEffectsAndTheNotice) {
     option->returnButton->OnClick()();
     EXPECT_FALSE(option->noticeGo->activeSelf());
     EXPECT_EQ(Screen<UIMotCroise>(0)->newsText->font(), "OpenDyslexic");
+    // Button captions too (back, options, the menus' buttons), in this layout and the next.
+    for (const EOrientation turned : {EOrientation::Portrait, EOrientation::Landscape}) {
+        if (turned == EOrientation::Landscape) {
+            Tweakables::Instance().save.orientation = turned;
+            handler->ChangeMode();
+            RunFrames(2);
+        }
+        for (const engine::ui::Label* label :
+             handler->currentUI->sceneObject().GetComponentsInChildren<engine::ui::Label>())
+            if (!label->text().empty()) {
+                EXPECT_EQ(label->font(), "OpenDyslexic") << label->sceneObject().name();
+            }
+    }
 }
 
 TEST_F(MenusTest, TheModesChosenFromTheOptionsRebuildTheLayout) {
