@@ -453,7 +453,20 @@ void WordWritingHandler::StartRevealWordCor(engine::Sequence sequence) {
     _revealWordCor = StartSequence(std::move(sequence));
 }
 
-void WordWritingHandler::UseHint(bool /*calledFromVoiceInput*/) {
+bool WordWritingHandler::RefusedWhileLocked(const char* what, bool spoken) {
+    // Outside the full navigation the slots show what was heard or typed while its
+    // verdict (or a given letter) is on show, and the buttons are locked: a hint would
+    // pick among those slots and judge them again. The full navigation has no slots on
+    // screen and takes the command as ever.
+    if (!_allInputsLocked || NavigationMode() == ESpeechMode::Total) return false;
+    engine::Log::Info(std::string("A ") + what + " was asked while an answer or a letter is on show; ignored");
+    // Said, not touched: the player is told to say it again, not left in silence.
+    if (GridHandler* grid = GridHandlerRef(); spoken && grid != nullptr && grid->Ports().speaker != nullptr)
+        grid->Ports().speaker->PleaseRepeat();
+    return true;
+}
+
+void WordWritingHandler::UseHint(bool calledFromVoiceInput) {
     GridWordData* word = SelectedWordData();
     GridHandler* grid = GridHandlerRef();
     if (word == nullptr || grid == nullptr) {
@@ -466,12 +479,7 @@ void WordWritingHandler::UseHint(bool /*calledFromVoiceInput*/) {
         engine::Log::Info("A hint was asked for a word already found; ignored");
         return;
     }
-    // As the buttons: while an answer's verdict or a given letter is on show, the slots
-    // hold what was heard, and a hint would pick among them and judge them again.
-    if (_allInputsLocked) {
-        engine::Log::Info("A hint was asked while an answer or a letter is on show; ignored");
-        return;
-    }
+    if (RefusedWhileLocked("hint", calledFromVoiceInput)) return;
     // Ended only once this hint has counted the word it may hand over.
     grid->HoldGridEnd();
     struct Release {
@@ -559,10 +567,7 @@ void WordWritingHandler::UseRevealWord(bool incrementRevealedWordsNb) {
         engine::Log::Warning("A reveal was asked with no word selected; ignored");
         return;
     }
-    if (_allInputsLocked) {
-        engine::Log::Info("A reveal was asked while an answer or a letter is on show; ignored");
-        return;
-    }
+    if (RefusedWhileLocked("reveal", true)) return;  // asked only by voice
     if (incrementRevealedWordsNb) CountRevealedWord();
     word->_state = E_WordState::Found;
     grid->FillCellsFromWord(word);

@@ -109,6 +109,9 @@ private:
     void PlaySound(std::string_view soundName);
     void AddSentence(const std::string& sentence);
     void NewSentence(const std::string& sentence);
+    // A hint or a reveal asked while the inputs are locked, outside the full navigation:
+    // logged, the player asked to say it again when it was said; true when refused.
+    bool RefusedWhileLocked(const char* what, bool spoken);
     void ResetSentence();
     bool GameMenuShown();
 

@@ -457,18 +457,43 @@ TEST_F(WordWritingTest, AHintOrARevealSaidDuringASpokenAnswersVerdictIsIgnored) 
             Select(1);
             writing->TestCurrentWord("nouilles", true);
             screen.wordWritingPopup.verdicts.clear();
+            speaker.repeatRequests = 0;
             if (reveal)
                 writing->UseRevealWord(true);
             else
                 writing->UseHint(true);
             EXPECT_TRUE(screen.wordWritingPopup.verdicts.empty()) << "an answer nobody gave was judged";
             EXPECT_EQ(grid->RevealedWordsNb(), 0);
+            EXPECT_EQ(speaker.repeatRequests, 1) << "a command said and refused in silence";
             Advance(3);
             ASSERT_EQ(WordAt(1)._state, E_WordState::NotFound);
             EXPECT_EQ(Slots(E_CharacterState::LockedSlot), 1) << "the O in the grid is shown as an empty slot";
             EXPECT_EQ(writing->CharactersSlots()[1].state, E_CharacterState::LockedSlot);
             EXPECT_FALSE(writing->AllInputsLocked());
         }
+}
+
+// The full navigation shows no slots: a hint or a reveal said during a wrong answer's
+// verdict is served at once, as it always was.
+TEST_F(WordWritingTest, TheFullNavigationTakesAHintOrARevealDuringAVerdict) {
+    for (const bool reveal : {false, true}) {
+        SCOPED_TRACE(reveal ? "reveal" : "hint");
+        grid->Init(MiniGrid());
+        SetModes(ESpeechMode::Total, ESpeechMode::Total);
+        Select(1);
+        writing->TestCurrentWord("nouilles", true);
+        ASSERT_TRUE(writing->AllInputsLocked());
+        speaker.queue.clear();
+        speaker.repeatRequests = 0;
+        if (reveal)
+            writing->UseRevealWord(true);
+        else
+            writing->UseHint(true);
+        EXPECT_EQ(speaker.repeatRequests, 0);
+        EXPECT_FALSE(speaker.queue.empty()) << "nothing said for the command";
+        EXPECT_EQ(WordAt(1)._state, reveal ? E_WordState::Found : E_WordState::NotFound);
+        EXPECT_EQ(grid->RevealedWordsNb(), reveal ? 1 : 0);
+    }
 }
 
 TEST_F(WordWritingTest, AHintThatCompletesARightWordCountsItAsRevealed) {

@@ -139,9 +139,15 @@ void UIMode::StartMenu() {
     if (menu == nullptr) return;
     auto* handler = UIHandler::Current();
     const bool hold = handler != nullptr && handler->restartingMenu && handler->popupIndex != EPopup::None;
+    // Let go however the menu's start ends: held, every later sentence would be lost.
+    struct Hold {
+        UIHandler* handler;
+        ~Hold() {
+            if (handler != nullptr) handler->menuSpeechHeld = false;
+        }
+    } release{hold ? handler : nullptr};
     if (hold) handler->menuSpeechHeld = true;
     menu->StartMenu();
-    if (hold) handler->menuSpeechHeld = false;
 }
 
 void UIMode::DisplayMenu() {
