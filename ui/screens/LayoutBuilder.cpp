@@ -41,6 +41,11 @@ constexpr Vector2 kTopButton{150, 150};
 constexpr Vector2 kTopBarButton{210, 150};
 constexpr float kButtonFont = 44.0f;
 constexpr Vector2 kWideButton{300, 160};
+// The game screen's bottom row: Speak in the middle, Previous and Next a gap away on
+// either side, in units, so the three never touch from 4:3 to 16:9.
+constexpr float kRowSpeakWidth = 260.0f;
+constexpr float kRowGap = 40.0f;
+constexpr float kRowBottom = 40.0f;
 
 // The regions that differ between the two orientations.
 struct Geometry {
@@ -49,7 +54,9 @@ struct Geometry {
     Place reducedGrid;
     Place wordPopup;
     Place scorePopup;
-    Vector2 previousAnchor, speakAnchor, nextAnchor;
+    // Where the bottom row is centred (a fraction of the width) and how wide Previous and Next are.
+    float bottomRowCentre = 0.5f;
+    float sideButtonWidth = kWideButton.x;
     // Inside the word popup, distances from its top: the slots row and the keyboard.
     // Inside the touch form of the word popup.
     Place definition, slots, keyboardBackground, keyboard;
@@ -69,9 +76,9 @@ Geometry GeometryFor(EOrientation orientation, ESpeechMode navigation) {
         g.reducedGrid = Place{{0, 0.58f}, {1, 1}, 30, 10, 30, kTopBar + 90};
         g.wordPopup = Place{{0, 0}, {1, 0.58f}, 0, 0, 0, 0};
         g.scorePopup = Place{{0, 0.1f}, {1, 0.85f}, 40, 0, 40, 0};
-        g.previousAnchor = {0.17f, 0};
-        g.speakAnchor = {0.5f, 0};
-        g.nextAnchor = {0.83f, 0};
+        // 940 units wide: 70 free on either side of a 16:9 screen, the narrowest (1080).
+        g.bottomRowCentre = 0.5f;
+        g.sideButtonWidth = kWideButton.x;
         // Fractions of the popup: the same layout from 4:3 to 16:9 screens.
         g.definition = Place{{0, 0.72f}, {1, 1}, 190, 0, 190, 20};
         g.slots = Place{{0, 0.57f}, {1, 0.70f}, 40, 0, 190, 0};
@@ -84,9 +91,10 @@ Geometry GeometryFor(EOrientation orientation, ESpeechMode navigation) {
         g.reducedGrid = g.fullGrid;
         g.wordPopup = Place{{0.42f, 0}, {1, 1}, 15, 0, 0, kTopBar};
         g.scorePopup = Place{{0.2f, 0.05f}, {0.8f, 0.85f}, 0, 0, 0, 0};
-        g.previousAnchor = {0.6f, 0};
-        g.speakAnchor = {0.75f, 0};
-        g.nextAnchor = {0.9f, 0};
+        // Under the word popup's area, 860 units wide: on a 4:3 screen (1663 units, the
+        // narrowest) it starts 37 right of the popup's left edge and ends 52 short of the side.
+        g.bottomRowCentre = 0.71f;
+        g.sideButtonWidth = 260.0f;
         g.definition = Place{{0, 1}, {1, 1}, 190, -160, 190, 10};
         g.slots = Place{{0, 1}, {1, 1}, 190, -285, 40, 165};
         g.keyboardBackground = Place{{0, 0}, {1, 1}, 25, 168, 25, 290};
@@ -110,6 +118,11 @@ Geometry GeometryFor(EOrientation orientation, ESpeechMode navigation) {
         }
     }
     return g;
+}
+
+// A box of the bottom row, from `from` to `to` units right of the row's centre.
+Place InBottomRow(const Geometry& g, float from, float to) {
+    return Place{{g.bottomRowCentre, 0}, {g.bottomRowCentre, 0}, from, kRowBottom, -to, -(kRowBottom + kWideButton.y)};
 }
 
 // Keeps the box where it is while its pivot moves to its top centre.
@@ -312,12 +325,15 @@ UIGame* BuildGame(SceneObject* parent, const Geometry& g, ESpeechMode navigation
     game->_gridCheckCrossCanvasGroup->SetAlpha(0);
     game->_gridCheckCrossCanvasGroup->SetBlocksRaycasts(false);
 
-    game->_previousBtn =
-        FitCaption(MakeButton(object, "PreviousButton", Fixed(g.previousAnchor, kWideButton, {0, 40}), "BTN_PREVIOUS"));
+    const float inner = kRowSpeakWidth / 2 + kRowGap;
+    game->_previousBtn = FitCaption(
+        MakeButton(object, "PreviousButton", InBottomRow(g, -(inner + g.sideButtonWidth), -inner), "BTN_PREVIOUS"));
     game->_previousBtnImg = game->_previousBtn->image;
-    game->_nextBtn = FitCaption(MakeButton(object, "NextButton", Fixed(g.nextAnchor, kWideButton, {0, 40}), "BTN_NEXT"));
+    game->_nextBtn =
+        FitCaption(MakeButton(object, "NextButton", InBottomRow(g, inner, inner + g.sideButtonWidth), "BTN_NEXT"));
     game->_nextBtnImg = game->_nextBtn->image;
-    game->_speakBtn = MakeSpeakButton(object, "SpeakButton", Fixed(g.speakAnchor, {260, 160}, {0, 40}));
+    game->_speakBtn =
+        MakeSpeakButton(object, "SpeakButton", InBottomRow(g, -kRowSpeakWidth / 2, kRowSpeakWidth / 2));
     game->_speakBtnImg = game->_speakBtn->image;
 
     game->_wordWritingPopup = BuildWordPopup(object, g, navigation);

@@ -19,6 +19,7 @@
 #include "ui/screens/UISkinSO.h"
 #include "ui/screens/UISmallScreens.h"
 #include "ui/toolkit/Button.h"
+#include "ui/toolkit/FitText.h"
 
 namespace echogrid::screens {
 
@@ -57,11 +58,20 @@ SceneObject* Menu(SceneObject* parent, const std::string& name) {
     return object;
 }
 
+// A wrapped text that shrinks from its size until its longest word and its lines fit its box.
+Label* FitWrapped(Label* label) {
+    label->SetWrap(true);
+    auto* fit = label->sceneObject().AddComponent<toolkit::FitText>();
+    fit->wrapped = true;
+    fit->margin = 4;
+    return label;
+}
+
 toolkit::Button* LabelledButton(SceneObject* parent, const std::string& name, const Place& place, float font = kMenuFont) {
     toolkit::Button* button = MakeButton(parent, name, place);
     if (Label* label = ButtonLabel(button)) {
         label->SetFontSize(font);
-        label->SetWrap(true);
+        FitWrapped(label);
     }
     return button;
 }
@@ -190,10 +200,15 @@ UIMenu* BuildResumeGame(SceneObject* menus, EOrientation orientation) {
     const bool portrait = orientation == EOrientation::Portrait;
     SceneObject* object = Menu(menus, "ResumeGame");
     auto* menu = object->AddComponent<UIResumeGame>();
-    menu->_titleLbl = MenuTitle(object, "Title", kBelowTopBar);
+    // In portrait the title's two lines, then the objectives, hang from the top bar, and
+    // the objectives take the height down to the picture: on a 4:3 screen (1663 units high,
+    // the shortest) that is 149 units, on 16:9 229.
+    constexpr float kTitleHeight = 166.0f;
+    constexpr float kObjectivesTop = kBelowTopBar + kTitleHeight + 10;
+    menu->_titleLbl = FitWrapped(MenuTitle(object, "Title", kBelowTopBar));
     // In landscape the title heads the right half, beside the picture.
     PlaceBox(BoxOf(&menu->_titleLbl->sceneObject()),
-             portrait ? Place{{0, 1}, {1, 1}, 60, -(kBelowTopBar + 200), 60, kBelowTopBar}
+             portrait ? Place{{0, 1}, {1, 1}, 60, -(kBelowTopBar + kTitleHeight), 60, kBelowTopBar}
                       : Place{{0.52f, 0.70f}, {0.97f, 0.86f}});
 
     struct Objective {
@@ -210,7 +225,7 @@ UIMenu* BuildResumeGame(SceneObject* menus, EOrientation orientation) {
          &UIResumeGame::_revealedWordsLbl, "star"}};
     for (int i = 0; i < 3; ++i) {
         const float f = static_cast<float>(i);
-        const Place place = portrait ? Place{{f / 3, 0.70f}, {(f + 1) / 3, 0.78f}, 15, 0, 15, 0}
+        const Place place = portrait ? Place{{f / 3, 0.69f}, {(f + 1) / 3, 1}, 15, 0, 15, kObjectivesTop}
                                      : Place{{0.52f, 0.56f - 0.13f * f}, {0.97f, 0.67f - 0.13f * f}, 0, 0, 0, 0};
         Image* bg = MakeImage(object, objectives[i].name, place, "rounded");
         bg->SetRaycastTarget(false);
@@ -218,9 +233,8 @@ UIMenu* BuildResumeGame(SceneObject* menus, EOrientation orientation) {
         Image* icon = MakeImage(&bg->sceneObject(), "Icon", Fixed({0, 0.5f}, {70, 70}, {20, 0}), objectives[i].sprite);
         icon->SetPreserveAspect(true);
         menu->*objectives[i].icon = icon;
-        Label* label = MakeLabel(&bg->sceneObject(), "Label", Place{{0, 0}, {1, 1}, 100, 0, 10, 0}, "", 40);
-        label->SetWrap(true);
-        menu->*objectives[i].label = label;
+        menu->*objectives[i].label =
+            FitWrapped(MakeLabel(&bg->sceneObject(), "Label", Place{{0, 0}, {1, 1}, 100, 0, 10, 0}, "", 40));
     }
 
     SceneObject* area = MakeBox(object, "GridArea",

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLayout.h"
 #include "gameplay/GridHandler.h"
 #include "localization/Localization.h"
 #include "model/GridJson.h"
@@ -410,6 +412,105 @@ TEST_F(ResumeTest, TheTimePlayedBeforeAnyWordIsFoundIsKeptWhenTheGridIsLeft) {
     EXPECT_EQ(Screen<UIResumeGame>(3)->_timeLbl->text(), "Time: 00:04");
     EXPECT_EQ(Tweakables::Instance().save.GetGridSavedData(catalog->GridsDatas().front()->_id)->_elapsedTime, 4);
 }
+
+// Type measured about as the two fonts measure: Roboto as the estimate, the dyslexia font
+// a fifth wider, with lines 1.75 em apart.
+class TwoFontMetrics final : public engine::ui::ITextMetrics {
+public:
+    TwoFontMetrics() { engine::ui::SetTextMetrics(this); }
+    ~TwoFontMetrics() override { engine::ui::SetTextMetrics(nullptr); }
+    float TextWidth(std::string_view utf8, const engine::ui::FontRequest& font) override {
+        std::size_t codepoints = 0;
+        for (unsigned char c : utf8)
+            if ((c & 0xC0u) != 0x80u) ++codepoints;
+        const float em = (font.bold ? 0.58f : 0.55f) * (Dyslexic(font) ? 1.2f : 1.0f);
+        return static_cast<float>(codepoints) * font.size * em;
+    }
+    float LineHeight(const engine::ui::FontRequest& font) override { return font.size * (Dyslexic(font) ? 1.75f : 1.2f); }
+
+private:
+    static bool Dyslexic(const engine::ui::FontRequest& font) { return font.family == "OpenDyslexic"; }
+};
+
+struct FitCase {
+    ELang language;
+    EFont font;
+    int32_t width, height;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<FitCase>& info) {
+    const FitCase& c = info.param;
+    return std::string(c.language == ELang::French ? "French" : "English") +
+           (c.font == EFont::OpenDyslexic ? "Dyslexic" : "Roboto") + std::to_string(c.width) + "x" + std::to_string(c.height);
+}
+
+// The main menu's captions and the resume screen's title, objectives and buttons stay inside
+// their boxes, and the title clear of the objectives, in both languages and fonts.
+class CaptionFitTest : public ResumeTest, public ::testing::WithParamInterface<FitCase> {
+protected:
+    static void ExpectInside(const engine::ui::Label* label) {
+        ASSERT_NE(label, nullptr);
+        const engine::ui::TextBlock drawn = label->Layout();
+        const engine::ui::Vector2 box = label->rectTransform()->size();
+        EXPECT_LE(drawn.width, box.x + 0.5f) << label->text() << " at " << label->fontSize();
+        EXPECT_LE(drawn.height(), box.y + 0.5f) << label->text() << " at " << label->fontSize();
+    }
+    // The boxes laid out as a drawing lays them out, then a frame for the texts to follow.
+    void LayOut() {
+        RunFrames(1);
+        handler->sceneObject().GetComponentInParent<engine::ui::Canvas>()->UpdateLayout();
+        RunFrames(1);
+    }
+    static bool Overlap(engine::ui::Rect a, engine::ui::Rect b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    }
+    TwoFontMetrics metrics;
+};
+
+TEST_P(CaptionFitTest, MenuCaptionsAndResumeTextsStayInsideTheirBoxes) {
+    const FitCase& c = GetParam();
+    OpenInProgress(ESpeechMode::Partiel, 125, 0);
+    ASSERT_EQ(handler->ShownMenuName(), "ResumeGame");
+    auto& save = Tweakables::Instance().save;
+    save.currentFont = c.font;
+    save.orientation = c.width > c.height ? EOrientation::Landscape : EOrientation::Portrait;
+    Localization::SetCurrentLanguage(c.language);
+    platform.device.Resize(c.width, c.height);
+    engine::ui::Canvas::SetScreenSize(c.width, c.height);
+    handler->ChangeMode();
+    LayOut();
+    ASSERT_EQ(handler->ShownMenuName(), "ResumeGame");
+    const std::string family = c.font == EFont::OpenDyslexic ? "OpenDyslexic" : "Roboto";
+    auto* resume = Screen<UIResumeGame>(3);
+    ASSERT_EQ(resume->_titleLbl->text().rfind(c.language == ELang::French ? "Grille 1" : "Grid 1", 0), 0u);
+    ASSERT_EQ(resume->_titleLbl->font(), family);
+    for (const engine::ui::Label* label : {resume->_titleLbl, resume->_gridWordsLbl, resume->_timeLbl,
+                                           resume->_revealedWordsLbl, resume->_continueBtnLbl, resume->_restartBtnLbl})
+        ExpectInside(label);
+    const engine::ui::Rect title = resume->_titleLbl->rectTransform()->WorldRect();
+    for (const engine::ui::Image* objective : {resume->_gridWordsBgImg, resume->_timeBgImg, resume->_revealedWordsBgImg})
+        EXPECT_FALSE(Overlap(title, objective->rectTransform()->WorldRect())) << objective->sceneObject().name();
+
+    handler->currentUI->FirstMenu(true);
+    LayOut();
+    ASSERT_EQ(handler->ShownMenuName(), "MainMenu");
+    auto* main = Screen<UIMotCroise>(0);
+    ASSERT_EQ(main->newsText->font(), family);
+    ASSERT_GT(main->newsText->rectTransform()->size().x, screens::kMinTouch);  // laid out, not its first 100 units
+    for (const engine::ui::Label* label : {main->newsText, main->currentText, main->finishedText}) ExpectInside(label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LanguagesFontsAndScreens, CaptionFitTest,
+    ::testing::ValuesIn([] {
+        std::vector<FitCase> cases;
+        for (ELang language : {ELang::French, ELang::English})
+            for (EFont font : {EFont::RobotoRegular, EFont::OpenDyslexic})
+                for (auto [width, height] : {std::pair{1080, 1920}, {1536, 2048}, {1920, 1080}, {2048, 1536}, {800, 480}})
+                    cases.push_back({language, font, width, height});
+        return cases;
+    }()),
+    CaseName);
 
 TEST_F(MenusTest, TheOptionsSwitchTheMusicAndTheLanguage) {
     Open(ESpeechMode::Total, ESpeechMode::Total);

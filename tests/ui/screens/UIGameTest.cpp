@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
@@ -14,6 +15,7 @@
 #include "save/Tweakables.h"
 #include "tests/ui/screens/ScreensFixture.h"
 #include "ui/screens/UIGameScorePopup.h"
+#include "ui/screens/ScreenBuild.h"
 #include "ui/screens/UIGameWordWritingPopup.h"
 #include "ui/screens/UIHandler.h"
 #include "ui/screens/UISkinSO.h"
@@ -255,6 +257,43 @@ TEST_F(UIGameTest, TheLastWordOpensTheScorePopupWithItsStarsAndSounds) {
     RunFrames(60);
     ASSERT_FALSE(Spoken().empty());
     EXPECT_NE(Spoken().front().find("3 stars"), std::string::npos) << Spoken().front();
+}
+
+// Previous, Speak and Next at the bottom of the game screen, from 4:3 to 16:9 in both
+// orientations: whole touch targets on the screen, side by side with a gap, so a touch
+// near the edge of one never lands on the other.
+TEST_F(UIGameTest, TheBottomRowButtonsKeepAGapOnEveryScreenShape) {
+    Build();
+    struct Size {
+        int32_t width, height;
+    };
+    const Size sizes[] = {{1080, 1920}, {720, 1280}, {480, 800}, {1536, 2048},
+                          {1920, 1080}, {1280, 720}, {800, 480}, {2048, 1536}};
+    auto* canvas = handler->sceneObject().GetComponentInParent<engine::ui::Canvas>();
+    constexpr float kGap = 20;  // units: about 7 dp at the smallest screen
+    for (const Size& size : sizes) {
+        engine::ui::Canvas::SetScreenSize(size.width, size.height);
+        canvas->UpdateLayout();
+        const bool portrait = size.height > size.width;
+        for (engine::SceneObject* layout :
+             portrait ? std::vector{handler->sansPortrait, handler->partielPortrait, handler->totalPortrait}
+                      : std::vector{handler->sansPaysage, handler->partielPaysage, handler->totalPaysage}) {
+            const std::string where = layout->name() + " at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+            const auto games = layout->GetComponentsInChildren<UIGame>(true);
+            ASSERT_EQ(games.size(), 1u) << where;
+            std::vector<engine::ui::Rect> row;
+            for (toolkit::Button* button : {games[0]->_previousBtn, games[0]->_speakBtn, games[0]->_nextBtn}) {
+                const engine::ui::Rect r = screens::BoxOf(&button->sceneObject())->WorldRect();
+                EXPECT_GE(std::min(r.width, r.height), screens::kMinTouch) << where << " " << button->name();
+                const engine::ui::Rect onScreen = canvas->CanvasToScreen(r);
+                EXPECT_GE(onScreen.x, -0.5f) << where << " " << button->name();
+                EXPECT_LE(onScreen.x + onScreen.width, static_cast<float>(size.width) + 0.5f) << where << " " << button->name();
+                row.push_back(r);
+            }
+            EXPECT_GE(row[1].x - (row[0].x + row[0].width), kGap) << where << ": Previous and Speak";
+            EXPECT_GE(row[2].x - (row[1].x + row[1].width), kGap) << where << ": Speak and Next";
+        }
+    }
 }
 
 }  // namespace
