@@ -526,16 +526,20 @@ std::span<const VoiceAction<UIGame>> UIGame::GameActions() {
              if (UIMode* mode = game.Mode()) mode->Quit();
              return true;
          }},
+        // Not under the score popup: a finished grid has no word to move to, and the
+        // phrase was taken and answered by silence.
         {E_VoiceCommand::Game_NextWord,
          [](UIGame&, const std::string&) {
              if (auto* grid = screens::Grid()) grid->SelectNextWord(true);
              return true;
-         }},
+         },
+         [](const UIGame& game) { return !game.IsScorePopupOpened(); }},
         {E_VoiceCommand::Game_PreviousWord,
          [](UIGame&, const std::string&) {
              if (auto* grid = screens::Grid()) grid->SelectPreviousWord(true);
              return true;
-         }},
+         },
+         [](const UIGame& game) { return !game.IsScorePopupOpened(); }},
         // Never in Sans; in Partiel only with the word popup open.
         {E_VoiceCommand::Game_RevealWord,
          [](UIGame&, const std::string&) {
@@ -551,7 +555,7 @@ std::span<const VoiceAction<UIGame>> UIGame::GameActions() {
          },
          [](const UIGame& game) {
              const ESpeechMode navigation = screens::NavigationMode();
-             return screens::WordWriting() != nullptr &&
+             return screens::WordWriting() != nullptr && !game.IsScorePopupOpened() &&
                     (navigation == ESpeechMode::Total ||
                      (navigation == ESpeechMode::Partiel && game.IsWritingPopupOpened()));
          }},

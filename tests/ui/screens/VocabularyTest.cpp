@@ -8,6 +8,7 @@
 
 #include "engine/SceneObject.h"
 #include "gameplay/GridHandler.h"
+#include "gameplay/WordWritingHandler.h"
 #include "localization/Localization.h"
 #include "model/GridJson.h"
 #include "online/GridMenuHandler.h"
@@ -15,6 +16,7 @@
 #include "save/Tweakables.h"
 #include "tests/ui/screens/ScreensFixture.h"
 #include "ui/screens/MenuServices.h"
+#include "ui/screens/UIGame.h"
 #include "ui/screens/UIHandler.h"
 
 namespace echogrid::testing {
@@ -119,6 +121,20 @@ TEST_F(VocabularyTest, TheGameScreenTakesTheSelectedWordAndDropsTheOneBefore) {
     ASSERT_EQ(grid->CurrentWordData()->Word(), "apron");
     ExpectVocabulary({"apron", "line three", "hint"}, {"son", "SUN"}, "next word");
     EXPECT_EQ(platform.recognition.Likely(), (Strings{"apron"}));
+}
+
+// Under the score popup the grid is finished: the word commands were handed over and
+// answered by silence. The popup's own commands take their place.
+TEST_F(VocabularyTest, TheScorePopupTakesItsCommandsAndNoneOfTheWordCommands) {
+    PlayGrid(ESpeechMode::Total, ESpeechMode::Total);
+    grid->DebugSetAllWordsFoundButOne();
+    grid->SelectNextWord(true);
+    ASSERT_NE(grid->CurrentWordData(), nullptr);
+    writing->TestCurrentWord(grid->CurrentWordData()->_word, true);
+    Advance(4);
+    ASSERT_TRUE(Game()->IsScorePopupOpened());
+    ExpectVocabulary({"close the score", "command back"}, {"next word", "previous word", "reveal", "reveal word"},
+                     "score popup");
 }
 
 // Every answer of the grid in play, homophones too, is handed once to be prepared: not
