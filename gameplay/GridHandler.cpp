@@ -371,7 +371,7 @@ void GridHandler::ResumeTime() {
 }
 
 std::string GridHandler::ElapsedTimeFormatted() const {
-    return Tools::FormatTimeToStr(static_cast<int32_t>(std::floor(_elapsedTime)));
+    return Tools::FormatTimeToStr(ElapsedWholeSeconds());
 }
 
 void GridHandler::LoadSave(GridSavedData& savedData) {
@@ -432,7 +432,7 @@ void GridHandler::LoadSave(GridSavedData& savedData) {
 
 void GridHandler::SaveTimePlayed() {
     if (!_currentSave || _currentSave->_state != E_GridSavedState::OnGoing) return;
-    if (static_cast<int32_t>(std::floor(_elapsedTime)) == _currentSave->_elapsedTime) return;
+    if (ElapsedWholeSeconds() == _currentSave->_elapsedTime) return;
     SaveCurrentGrid();
 }
 
@@ -441,7 +441,7 @@ void GridHandler::OnDestroy() { SaveTimePlayed(); }
 
 void GridHandler::SaveCurrentGrid() {
     if (!_currentSave) return;
-    _currentSave->_elapsedTime = static_cast<int32_t>(std::floor(_elapsedTime));
+    _currentSave->_elapsedTime = ElapsedWholeSeconds();
     _currentSave->_revealedWordsNb = _revealedWordsNb;
     UserSaveRef().Save();
 }

@@ -6,6 +6,7 @@
 // The words are sorted in play order when a grid starts: horizontal words line by line,
 // then vertical words column by column. Cells point at the words of the grid, so the
 // grid's word list must not change while it is played.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -106,6 +107,8 @@ public:
     bool HasWordToBeFound() const;
 
     float ElapsedTime() const { return _elapsedTime; }
+    // Rounded down, as the record keeps and the screens show it.
+    int32_t ElapsedWholeSeconds() const { return static_cast<int32_t>(std::floor(_elapsedTime)); }
     bool IsTimePaused() const { return _isTimePaused; }
     int32_t RevealedWordsNb() const { return _revealedWordsNb; }
     void SetRevealedWordsNb(int32_t value) { _revealedWordsNb = value; }

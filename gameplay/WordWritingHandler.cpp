@@ -59,22 +59,21 @@ void WordWritingHandler::PlaySound(std::string_view soundName) {
     }
 }
 
+ISentenceSink* WordWritingHandler::Sentences() {
+    GridHandler* grid = GridHandlerRef();
+    return grid != nullptr ? grid->Ports().speaker : nullptr;
+}
+
 void WordWritingHandler::AddSentence(const std::string& sentence) {
-    if (GridHandler* grid = GridHandlerRef(); grid != nullptr && grid->Ports().speaker != nullptr) {
-        grid->Ports().speaker->AddSentence(sentence);
-    }
+    if (ISentenceSink* speaker = Sentences()) speaker->AddSentence(sentence);
 }
 
 void WordWritingHandler::NewSentence(const std::string& sentence) {
-    if (GridHandler* grid = GridHandlerRef(); grid != nullptr && grid->Ports().speaker != nullptr) {
-        grid->Ports().speaker->NewSentence(sentence);
-    }
+    if (ISentenceSink* speaker = Sentences()) speaker->NewSentence(sentence);
 }
 
 void WordWritingHandler::ResetSentence() {
-    if (GridHandler* grid = GridHandlerRef(); grid != nullptr && grid->Ports().speaker != nullptr) {
-        grid->Ports().speaker->ResetSentence();
-    }
+    if (ISentenceSink* speaker = Sentences()) speaker->ResetSentence();
 }
 
 bool WordWritingHandler::GameMenuShown() {
@@ -461,8 +460,7 @@ bool WordWritingHandler::RefusedWhileLocked(const char* what, bool spoken) {
     if (!_allInputsLocked || NavigationMode() == ESpeechMode::Total) return false;
     engine::Log::Info(std::string("A ") + what + " was asked while an answer or a letter is on show; ignored");
     // Said, not touched: the player is told to say it again, not left in silence.
-    if (GridHandler* grid = GridHandlerRef(); spoken && grid != nullptr && grid->Ports().speaker != nullptr)
-        grid->Ports().speaker->PleaseRepeat();
+    if (ISentenceSink* speaker = Sentences(); spoken && speaker != nullptr) speaker->PleaseRepeat();
     return true;
 }
 

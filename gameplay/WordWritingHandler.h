@@ -16,6 +16,7 @@
 namespace echogrid {
 
 class GridHandler;
+class ISentenceSink;
 struct GridWordData;
 
 class WordWritingHandler : public engine::Component {
@@ -107,6 +108,8 @@ private:
     void SpeakHintLetter(std::size_t index, const std::string& character, bool asNewSentence);
     void CountRevealedWord();
     void PlaySound(std::string_view soundName);
+    // The speech queue of the grid's ports; null without one.
+    ISentenceSink* Sentences();
     void AddSentence(const std::string& sentence);
     void NewSentence(const std::string& sentence);
     // A hint or a reveal asked while the inputs are locked, outside the full navigation:

@@ -19,10 +19,10 @@
 #include "gameplay/WordWritingHandler.h"
 #include "localization/Localization.h"
 #include "model/GridJson.h"
-#include "model/LocalizedTextData.h"
 #include "online/DatabaseHandler.h"
 #include "online/GridMenuHandler.h"
 #include "online/GridsCatalogHandler.h"
+#include "online/OnlineContentReaders.h"
 #include "online/OnlineLocalizedTextsHandler.h"
 #include "save/SettingsAssets.h"
 #include "save/Tweakables.h"
@@ -256,10 +256,8 @@ void SeedCachesFromBundledContent() {
             } catch (const nlohmann::json::exception& e) {
                 why = std::string(": not JSON text: ") + e.what();
             }
-            if (records.is_array())
-                for (const auto& record : records)
-                    if (record.is_object())
-                        save.localizedTextsDatas.push_back(LocalizedTextData::CreateLocalizedTextDataFromJSON(record));
+            if (auto texts = ReadLocalizedTexts(records))
+                save.localizedTextsDatas.assign(texts->begin(), texts->end());
             if (why.empty() && save.localizedTextsDatas.empty()) why = " hold no text";
         } else {
             why = " cannot be read";

@@ -103,6 +103,12 @@ void UIGameGridCell::FitLetter(float cellSize) {
     characterLbl->SetFontSize(std::clamp(std::floor(cellSize * 0.6f), 1.0f, kLetterSize));
 }
 
+void UIGameGridCell::FitLetters(const std::vector<std::vector<UIGameGridCell*>>& cells, float cellSize) {
+    for (const auto& column : cells)
+        for (UIGameGridCell* cell : column)
+            if (cell) cell->FitLetter(cellSize);
+}
+
 void UIGameGridCell::OnClickCell() {
     if (cellData == nullptr || cellData->type == E_CellType::BlackSquare) return;
     if (auto* grid = screens::Grid()) grid->OnClickGridCell(*cellData);
@@ -302,9 +308,7 @@ void UIGame::ResizeGrid(float newPixelWidth, float newPixelHeight) {
     const float size = std::min(std::floor(newPixelWidth / static_cast<float>(grid->_width)),
                                 std::floor(newPixelHeight / static_cast<float>(grid->_height)));
     _gridContainer->SetCellSize({std::max(size, 0.0f), std::max(size, 0.0f)});
-    for (const auto& column : _gridCells)
-        for (UIGameGridCell* cell : column)
-            if (cell) cell->FitLetter(size);
+    UIGameGridCell::FitLetters(_gridCells, size);
     // The container is as big as its cells, so positions below follow the full-size box.
     if (auto* box = _gridContainer->sceneObject().GetComponent<engine::ui::RectTransform>())
         box->SetSize({size * static_cast<float>(grid->_width), size * static_cast<float>(grid->_height)});

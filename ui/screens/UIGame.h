@@ -46,6 +46,8 @@ public:
     // The letter's size for a cell of that many units: at most the built 48, and small
     // enough to stay inside the cell of a large grid or a grid made small.
     void FitLetter(float cellSize);
+    // FitLetter on every cell of a grid view, [x][y] or [column][row].
+    static void FitLetters(const std::vector<std::vector<UIGameGridCell*>>& cells, float cellSize);
     static constexpr float kLetterSize = 48.0f;
     void OnClickCell();
 

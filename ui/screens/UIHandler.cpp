@@ -234,13 +234,20 @@ void UIMode::FirstMenu(bool change) {
         StartMenu();
 }
 
+namespace {
+// The game left or covered by the options: its timer stops, and the time played is saved.
+void PauseAndKeepTime() {
+    if (auto* grid = screens::Grid()) {
+        grid->PauseTime();
+        grid->SaveTimePlayed();
+    }
+}
+}  // namespace
+
 void UIMode::Return(bool voice) {
     screens::ResetSentence();
     if (IsGameMenu()) {
-        if (auto* grid = screens::Grid()) {
-            grid->PauseTime();
-            grid->SaveTimePlayed();
-        }
+        PauseAndKeepTime();
         if (!voice && pub) pub->ShowVideo();
         FirstMenu(false);
         return;
@@ -257,11 +264,7 @@ void UIMode::Option() {
         popups->option->Init();
     }
     handler->popupIndex = EPopup::Option;
-    if (IsGameMenu())
-        if (auto* grid = screens::Grid()) {
-            grid->PauseTime();
-            grid->SaveTimePlayed();
-        }
+    if (IsGameMenu()) PauseAndKeepTime();
     BlockMenu();
 }
 

@@ -172,9 +172,7 @@ void UIResumeGame::ResizeGrid(float newPixelWidth, float newPixelHeight, engine:
     const float c = std::min(std::floor(newPixelWidth / static_cast<float>(_currentGridData->_width)),
                              std::floor(newPixelHeight / static_cast<float>(_currentGridData->_height)));
     pGridContainer->SetCellSize({c, c});
-    for (const auto& column : _gridCells)
-        for (UIGameGridCell* cell : column)
-            if (cell) cell->FitLetter(c);
+    UIGameGridCell::FitLetters(_gridCells, c);
     if (auto* box = screens::BoxOf(&pGridContainer->sceneObject()))
         box->SetSize({c * static_cast<float>(_currentGridData->_width), c * static_cast<float>(_currentGridData->_height)});
     pGridContainer->RebuildImmediate();

@@ -97,6 +97,13 @@ void ScreensTest::PlayGrid(ESpeechMode navigation, ESpeechMode voice, EOrientati
     RunFrames(2);
 }
 
+void ScreensTest::AnswerTheLastWord() {
+    grid->DebugSetAllWordsFoundButOne();
+    grid->SelectNextWord(true);
+    ASSERT_NE(grid->CurrentWordData(), nullptr);
+    writing->TestCurrentWord(grid->CurrentWordData()->_word, true);
+}
+
 void ScreensTest::Say(const std::string& text) {
     platform.recognition.DeliverResult(text);
     RunFrames(1);

@@ -54,6 +54,9 @@ protected:
     void PlayGrid(ESpeechMode navigation, ESpeechMode voice, EOrientation orientation = EOrientation::Portrait,
                   const std::string& gridText = "");
     void Say(const std::string& text);
+    // Every word of the grid in play found but one, then that one answered by voice: the
+    // score popup follows after its delay.
+    void AnswerTheLastWord();
     UIGame* Game() const;
     std::vector<std::string> Spoken() const { return platform.speech.Spoken(); }
     bool SpokenContains(const std::string& key) const;

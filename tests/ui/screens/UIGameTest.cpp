@@ -226,10 +226,7 @@ TEST_F(UIGameTest, FiveKeysArePlacedByHandThreeAboveTwoBelow) {
 
 TEST_F(UIGameTest, TheLastWordOpensTheScorePopupWithItsStarsAndSounds) {
     PlayGrid(ESpeechMode::Total, ESpeechMode::Total);
-    grid->DebugSetAllWordsFoundButOne();
-    grid->SelectNextWord(true);
-    ASSERT_NE(grid->CurrentWordData(), nullptr);
-    writing->TestCurrentWord(grid->CurrentWordData()->_word, true);
+    ASSERT_NO_FATAL_FAILURE(AnswerTheLastWord());
     Advance(2.5);
     UIGameScorePopup* score = Game()->_scorePopup;
     ASSERT_TRUE(score->sceneObject().activeSelf());

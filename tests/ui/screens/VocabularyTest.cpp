@@ -8,7 +8,6 @@
 
 #include "engine/SceneObject.h"
 #include "gameplay/GridHandler.h"
-#include "gameplay/WordWritingHandler.h"
 #include "localization/Localization.h"
 #include "model/GridJson.h"
 #include "online/GridMenuHandler.h"
@@ -127,10 +126,7 @@ TEST_F(VocabularyTest, TheGameScreenTakesTheSelectedWordAndDropsTheOneBefore) {
 // answered by silence. The popup's own commands take their place.
 TEST_F(VocabularyTest, TheScorePopupTakesItsCommandsAndNoneOfTheWordCommands) {
     PlayGrid(ESpeechMode::Total, ESpeechMode::Total);
-    grid->DebugSetAllWordsFoundButOne();
-    grid->SelectNextWord(true);
-    ASSERT_NE(grid->CurrentWordData(), nullptr);
-    writing->TestCurrentWord(grid->CurrentWordData()->_word, true);
+    ASSERT_NO_FATAL_FAILURE(AnswerTheLastWord());
     Advance(4);
     ASSERT_TRUE(Game()->IsScorePopupOpened());
     ExpectVocabulary({"close the score", "command back"}, {"next word", "previous word", "reveal", "reveal word"},
